@@ -1,0 +1,22 @@
+#pragma once
+// Everything a screen of the game may use.
+
+#include "engine/actions.h"
+#include "engine/animation.h"
+#include "engine/audio.h"
+#include "engine/director.h"
+#include "engine/events.h"
+#include "engine/host.h"
+#include "engine/layer.h"
+#include "engine/log.h"
+#include "engine/math.h"
+#include "engine/node.h"
+#include "engine/particles.h"
+#include "engine/random.h"
+#include "engine/render_texture.h"
+#include "engine/scheduler.h"
+#include "engine/services.h"
+#include "engine/skeleton.h"
+#include "engine/sprite.h"
+#include "engine/texture_cache.h"
+#include "engine/widgets.h"

@@ -1,0 +1,56 @@
+#pragma once
+// What the engine asks of a drawing backend: textured triangles, in design units.
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "engine/image.h"
+#include "engine/math.h"
+
+namespace engine {
+
+enum class BlendMode { ALPHA, ADDITIVE };
+
+// A picture known to the engine. Its size is known without pixels; the pixels are decoded on
+// demand by the texture cache when a drawing backend needs them.
+class Texture {
+public:
+    Texture(std::string name, Size size) : name_(std::move(name)), size_(size) {}
+    virtual ~Texture() = default;
+    const std::string& getName() const { return name_; }
+    Size getContentSize() const { return size_; }
+    // Backend data (e.g. an SDL_Texture*) attached by the renderer that uploaded it.
+    std::shared_ptr<void> backendHandle;
+    // Pixels, filled lazily by TextureCache::ensurePixels.
+    std::shared_ptr<const Image> pixels;
+
+private:
+    std::string name_;
+    Size size_;
+};
+
+struct Vertex {
+    Vec2 position;  // design units, origin bottom-left
+    Vec2 uv;        // 0..1, v = 0 at the top row of the picture
+    Color4B color;  // tint and opacity (straight alpha)
+};
+
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+    // Whether the backend needs pixels at all (the null renderer doesn't).
+    virtual bool wantsPixels() const = 0;
+    virtual void beginFrame(Color4B clear) = 0;
+    // Triangles as index triples into `vertices`; texture may be null for a flat colour.
+    virtual void drawTriangles(const Texture* texture, std::span<const Vertex> vertices,
+                               std::span<const uint16_t> indices, BlendMode blend) = 0;
+    virtual void endFrame() = 0;
+    // The last finished frame, design size, or empty if the backend keeps no pixels.
+    virtual Image readPixels() = 0;
+    // Counters for benchmarks and tests.
+    virtual uint64_t drawCalls() const { return 0; }
+};
+
+}  // namespace engine

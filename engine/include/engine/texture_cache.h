@@ -1,0 +1,35 @@
+#pragma once
+// Pictures by asset name. A picture that can't be read is cached as missing (one log line).
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "engine/renderer.h"
+
+namespace engine {
+
+class FileSystem;
+class ImageCodec;
+
+class TextureCache {
+public:
+    TextureCache(FileSystem* files, ImageCodec* codec);
+    // Null when the file is missing or corrupt.
+    std::shared_ptr<Texture> get(const std::string& name);
+    // A texture made from pixels in memory (labels, render textures, embedded particle images).
+    std::shared_ptr<Texture> adopt(const std::string& name, Image image);
+    // Decodes the pixels of a texture loaded by size only; false when undecodable.
+    bool ensurePixels(Texture& texture);
+    // Drops every texture no node holds any more (called after a scene change).
+    void purgeUnused();
+    size_t size() const { return textures_.size(); }
+
+private:
+    FileSystem* files_;
+    ImageCodec* codec_;
+    std::unordered_map<std::string, std::shared_ptr<Texture>> textures_;
+    std::unordered_map<std::string, bool> missing_;
+};
+
+}  // namespace engine
