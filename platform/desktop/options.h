@@ -1,0 +1,36 @@
+#pragma once
+// The command line of the quenbrook binary.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace desktop {
+
+struct Options {
+    bool headless = false;
+    std::optional<double> runFor;  // game seconds, then exit 0
+    std::optional<std::string> screenshot;  // at exit
+    std::vector<std::pair<double, std::string>> screenshotsAt;
+    std::optional<std::string> inputFile;
+    bool trace = false;
+    uint64_t seed = 1;
+    bool seedGiven = false;
+    std::optional<std::string> assets;
+    std::optional<std::string> data;
+    int windowWidth = 1024;
+    int windowHeight = 768;
+    bool fullscreen = false;
+    int bannerPx = 0;
+    bool mute = false;
+    bool help = false;
+};
+
+// Parses argv; on error returns the one-line message.
+std::variant<Options, std::string> parseOptions(int argc, char** argv);
+std::string usageText();
+
+}  // namespace desktop

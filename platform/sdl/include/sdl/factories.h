@@ -1,0 +1,22 @@
+#pragma once
+// SDL-backed services usable with or without a window.
+
+#include <memory>
+
+#include "engine/services.h"
+
+namespace sdl {
+
+// SDL_image decoding, PNG encoding.
+std::unique_ptr<engine::ImageCodec> makeImageCodec();
+// SDL_ttf; fonts ending in ".ttf" come from the assets, other names are system fonts.
+std::unique_ptr<engine::FontRasterizer> makeFontRasterizer(engine::FileSystem* files);
+// A software renderer drawing into a width x height RGBA surface (design units stretched).
+std::unique_ptr<engine::Renderer> makeSoftwareRenderer(engine::TextureCache* textures, int width,
+                                                       int height);
+// Draws nothing; counts draw calls.
+std::unique_ptr<engine::Renderer> makeNullRenderer();
+// SDL_mixer playback (MP3); works under SDL's dummy audio driver.
+std::unique_ptr<engine::AudioBackend> makeAudioBackend(engine::FileSystem* files);
+
+}  // namespace sdl
