@@ -1,0 +1,78 @@
+#include "app/GameState.h"
+
+#include "engine/director.h"
+
+#ifndef QB_APP_ACTIVITY_CLASS
+#define QB_APP_ACTIVITY_CLASS "org/quenbrook/game/AppActivity"
+#endif
+#ifndef QB_AD_SDK_CLASS
+#define QB_AD_SDK_CLASS "org/quenbrook/ads/AdSdk"
+#endif
+
+int which_level = 1;
+int music = 1;
+int isFullAdShow = 0;
+bool isFirstTimeLoad = false;
+bool isExitPopupVisible = false;
+float heightY = 0.0f;
+int how_open = 1;
+const char* AppActivityClassName = QB_APP_ACTIVITY_CLASS;
+const char* const kAdSdkClassPath = QB_AD_SDK_CLASS;
+
+setting_panel* L1_setting = nullptr;
+setting_panel* L2_setting = nullptr;
+setting_panel* L3_setting = nullptr;
+setting_panel* L4_setting = nullptr;
+setting_panel* L5_setting = nullptr;
+setting_panel* RUN_setting = nullptr;
+Hand_Indication* L1_hand = nullptr;
+Hand_Indication* L2_hand = nullptr;
+Hand_Indication* L3_hand = nullptr;
+Hand_Indication* L4_hand = nullptr;
+Hand_Indication* L5_hand = nullptr;
+StarPopup* L1_star = nullptr;
+StarPopup* L2_star = nullptr;
+StarPopup* L3_star = nullptr;
+StarPopup* L4_star = nullptr;
+StarPopup* L5_star = nullptr;
+
+namespace {
+
+engine::Size windowSize() {
+    const auto* director = engine::Director::getInstance();
+    return director != nullptr ? director->getWinSize()
+                               : engine::Size{engine::kDesignWidth, engine::kDesignHeight};
+}
+
+}  // namespace
+
+float widthRatio() {
+    const auto s = windowSize();
+    return s.width / (s.height > s.width ? 768.0f : 1024.0f);
+}
+
+float heightRatio() {
+    const auto s = windowSize();
+    return s.height / (s.width > s.height ? 768.0f : 1024.0f);
+}
+
+float averageRatio() {
+    return (widthRatio() + heightRatio()) / 2.0f;
+}
+
+engine::Vec2 designPoint(float x, float y) {
+    return {x * widthRatio(), y * heightRatio()};
+}
+
+void resetGameState() {
+    which_level = 1;
+    music = 1;
+    isFullAdShow = 0;
+    isFirstTimeLoad = false;
+    isExitPopupVisible = false;
+    heightY = 0.0f;
+    how_open = 1;
+    L1_setting = L2_setting = L3_setting = L4_setting = L5_setting = RUN_setting = nullptr;
+    L1_hand = L2_hand = L3_hand = L4_hand = L5_hand = nullptr;
+    L1_star = L2_star = L3_star = L4_star = L5_star = nullptr;
+}
