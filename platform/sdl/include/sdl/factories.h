@@ -5,6 +5,10 @@
 
 #include "engine/services.h"
 
+namespace engine {
+class TextureCache;
+}
+
 namespace sdl {
 
 // SDL_image decoding, PNG encoding.
@@ -12,6 +16,8 @@ std::unique_ptr<engine::ImageCodec> makeImageCodec();
 // SDL_ttf; fonts ending in ".ttf" come from the assets, other names are system fonts.
 std::unique_ptr<engine::FontRasterizer> makeFontRasterizer(engine::FileSystem* files);
 // A software renderer drawing into a width x height RGBA surface (design units stretched).
+// `textures` decodes pictures on demand (null: the running director's cache); null when SDL
+// can't make the surface.
 std::unique_ptr<engine::Renderer> makeSoftwareRenderer(engine::TextureCache* textures, int width,
                                                        int height);
 // Draws nothing; counts draw calls.

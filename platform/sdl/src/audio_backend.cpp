@@ -1,0 +1,195 @@
+// Music and effects through SDL_mixer. When no device opens, everything is silently ignored.
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/log.h"
+#include "engine/services.h"
+#include "sdl/factories.h"
+
+namespace sdl {
+namespace {
+
+constexpr int kChannels = 32;
+
+int mixerVolume(float volume) {
+    return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
+
+struct ChunkDeleter {
+    void operator()(Mix_Chunk* c) const { Mix_FreeChunk(c); }
+};
+using ChunkPtr = std::unique_ptr<Mix_Chunk, ChunkDeleter>;
+
+struct MusicDeleter {
+    void operator()(Mix_Music* m) const { Mix_FreeMusic(m); }
+};
+
+// Music streams from its bytes, which must live as long as the Mix_Music.
+struct LoadedMusic {
+    std::vector<uint8_t> bytes;
+    std::unique_ptr<Mix_Music, MusicDeleter> music;
+};
+
+class MixerAudio : public engine::AudioBackend {
+  public:
+    explicit MixerAudio(engine::FileSystem* files) : files_(files) { open(); }
+    ~MixerAudio() override { close(); }
+    MixerAudio(const MixerAudio&) = delete;
+    MixerAudio& operator=(const MixerAudio&) = delete;
+
+    void playMusic(const std::string& file, bool loop) override {
+        if (!open_)
+            return;
+        Mix_HaltMusic();
+        music_ = load(file);
+        if (!music_.music)
+            return;
+        Mix_VolumeMusic(mixerVolume(musicVolume_));
+        if (Mix_PlayMusic(music_.music.get(), loop ? -1 : 1) != 0) {
+            engine::log("sdl", "music %s: %s", file.c_str(), Mix_GetError());
+        }
+    }
+    void pauseMusic() override {
+        if (open_)
+            Mix_PauseMusic();
+    }
+    void resumeMusic() override {
+        if (open_)
+            Mix_ResumeMusic();
+    }
+    void setMusicVolume(float volume) override {
+        musicVolume_ = volume;
+        if (open_)
+            Mix_VolumeMusic(mixerVolume(volume));
+    }
+
+    unsigned playEffect(const std::string& file, bool loop, float /*pitch*/, float pan,
+                        float gain) override {
+        if (!open_)
+            return 0;
+        Mix_Chunk* const chunk = effect(file);
+        if (chunk == nullptr)
+            return 0;
+        const int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+        if (channel < 0 || channel >= kChannels)
+            return 0;
+        gains_[channel] = gain;
+        Mix_Volume(channel, mixerVolume(effectsVolume_ * gain));
+        setPan(channel, pan);
+        return ++lastEffectId_;
+    }
+    void stopAllEffects() override {
+        if (open_)
+            Mix_HaltChannel(-1);
+    }
+    void setEffectsVolume(float volume) override {
+        effectsVolume_ = volume;
+        if (!open_)
+            return;
+        // Playing effects follow at once.
+        for (int channel = 0; channel < kChannels; ++channel) {
+            Mix_Volume(channel, mixerVolume(effectsVolume_ * gains_[channel]));
+        }
+    }
+
+  private:
+    void open() {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            engine::log("sdl", "no audio: %s", SDL_GetError());
+            return;
+        }
+        subsystem_ = true;
+        Mix_Init(MIX_INIT_MP3);
+        if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+            engine::log("sdl", "no audio: %s", Mix_GetError());
+            return;
+        }
+        open_ = true;
+        Mix_AllocateChannels(kChannels);
+        gains_.assign(kChannels, 1.0f);
+    }
+
+    void close() {
+        if (open_) {
+            Mix_HaltChannel(-1);
+            Mix_HaltMusic();
+            music_ = {};
+            effects_.clear();
+            Mix_CloseAudio();
+            Mix_Quit();
+        }
+        if (subsystem_)
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+
+    static void setPan(int channel, float pan) {
+        const float p = std::clamp(pan, -1.0f, 1.0f);
+        const auto left = static_cast<Uint8>(std::lround(255.0f * std::min(1.0f, 1.0f - p)));
+        const auto right = static_cast<Uint8>(std::lround(255.0f * std::min(1.0f, 1.0f + p)));
+        Mix_SetPanning(channel, left, right);  // 255/255 removes the effect
+    }
+
+    LoadedMusic load(const std::string& file) const {
+        LoadedMusic loaded;
+        if (files_ == nullptr)
+            return loaded;
+        auto bytes = files_->readAsset(file);
+        if (!bytes || bytes->empty())
+            return loaded;
+        loaded.bytes = std::move(*bytes);
+        SDL_RWops* const source =
+            SDL_RWFromConstMem(loaded.bytes.data(), static_cast<int>(loaded.bytes.size()));
+        if (source != nullptr)
+            loaded.music.reset(Mix_LoadMUS_RW(source, 1));
+        if (!loaded.music)
+            engine::log("sdl", "music %s: %s", file.c_str(), Mix_GetError());
+        return loaded;
+    }
+
+    // Effects are decoded once and kept; a file that can't be read stays cached as null.
+    Mix_Chunk* effect(const std::string& file) {
+        const auto found = effects_.find(file);
+        if (found != effects_.end())
+            return found->second.get();
+        ChunkPtr& chunk = effects_[file];
+        if (files_ == nullptr)
+            return nullptr;
+        const auto bytes = files_->readAsset(file);
+        if (!bytes || bytes->empty())
+            return nullptr;
+        SDL_RWops* const source =
+            SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+        if (source != nullptr) {
+            // Closed here: SDL_mixer leaks the source of a chunk it can't decode.
+            chunk.reset(Mix_LoadWAV_RW(source, 0));
+            SDL_RWclose(source);
+        }
+        if (!chunk)
+            engine::log("sdl", "effect %s: %s", file.c_str(), Mix_GetError());
+        return chunk.get();
+    }
+
+    engine::FileSystem* files_;
+    bool subsystem_ = false;
+    bool open_ = false;
+    float musicVolume_ = 1.0f;
+    float effectsVolume_ = 1.0f;
+    std::vector<float> gains_;
+    unsigned lastEffectId_ = 0;
+    LoadedMusic music_;
+    std::map<std::string, ChunkPtr> effects_;
+};
+
+}  // namespace
+
+std::unique_ptr<engine::AudioBackend> makeAudioBackend(engine::FileSystem* files) {
+    return std::make_unique<MixerAudio>(files);
+}
+
+}  // namespace sdl

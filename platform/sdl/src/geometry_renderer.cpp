@@ -1,0 +1,317 @@
+#include "geometry_renderer.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "engine/director.h"
+#include "engine/texture_cache.h"
+
+namespace sdl {
+namespace {
+
+// What an engine::Texture carries once uploaded: one SDL texture per renderer that drew it
+// (the window and an offscreen renderer may share pictures).
+struct Upload {
+    const void* owner;  // the renderer's life token (stays allocated while `alive` is held)
+    std::weak_ptr<int> alive;
+    SDL_Texture* texture;
+    const engine::Image* source;  // re-upload when the texture's pixels are replaced
+};
+
+struct Uploads {
+    std::vector<Upload> entries;
+    Uploads() = default;
+    Uploads(const Uploads&) = delete;
+    Uploads& operator=(const Uploads&) = delete;
+    ~Uploads() {
+        // A destroyed renderer has freed its textures already.
+        for (const Upload& u : entries) {
+            if (!u.alive.expired())
+                SDL_DestroyTexture(u.texture);
+        }
+    }
+};
+
+SDL_BlendMode toSdl(engine::BlendMode blend) {
+    return blend == engine::BlendMode::ADDITIVE ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+}
+
+}  // namespace
+
+GeometryRenderer::GeometryRenderer(RendererPtr renderer, SurfacePtr target,
+                                   engine::TextureCache* textures, SDL_ScaleMode scaleMode,
+                                   bool copyRectangles)
+    : lifeToken_(std::make_shared<int>(0)),
+      renderer_(std::move(renderer)),
+      target_(std::move(target)),
+      textures_(textures),
+      scaleMode_(scaleMode),
+      copyRectangles_(copyRectangles) {}
+
+GeometryRenderer::~GeometryRenderer() {
+    lifeToken_.reset();  // before SDL frees this renderer's textures
+    renderer_.reset();
+}
+
+void GeometryRenderer::beginFrame(engine::Color4B clear) {
+    int width = 0;
+    int height = 0;
+    SDL_GetRendererOutputSize(renderer_.get(), &width, &height);
+    scaleX_ = static_cast<float>(width) / engine::kDesignWidth;
+    scaleY_ = static_cast<float>(height) / engine::kDesignHeight;
+    targetHeight_ = static_cast<float>(height);
+    batchVertices_.clear();
+    batchIndices_.clear();
+    SDL_SetRenderDrawColor(renderer_.get(), clear.r, clear.g, clear.b, clear.a);
+    SDL_RenderClear(renderer_.get());
+}
+
+SDL_FPoint GeometryRenderer::toPixels(engine::Vec2 design) const {
+    return {design.x * scaleX_, targetHeight_ - design.y * scaleY_};
+}
+
+void GeometryRenderer::drawTriangles(const engine::Texture* texture,
+                                     std::span<const engine::Vertex> vertices,
+                                     std::span<const uint16_t> indices, engine::BlendMode blend) {
+    if (vertices.empty() || indices.size() < 3)
+        return;
+    SDL_Texture* sdlTexture = nullptr;
+    if (texture != nullptr) {
+        sdlTexture = uploaded(*texture);
+        if (sdlTexture == nullptr)
+            return;  // an unreadable picture draws nothing
+    }
+    if (copyRectangles_ && copiedAsRectangle(sdlTexture, vertices, indices, blend))
+        return;
+    if (sdlTexture != batchTexture_ || blend != batchBlend_) {
+        flush();
+        batchTexture_ = sdlTexture;
+        batchBlend_ = blend;
+    }
+    const int base = static_cast<int>(batchVertices_.size());
+    for (const engine::Vertex& v : vertices) {
+        batchVertices_.push_back(SDL_Vertex{toPixels(v.position),
+                                            SDL_Color{v.color.r, v.color.g, v.color.b, v.color.a},
+                                            SDL_FPoint{v.uv.x, v.uv.y}});
+    }
+    const size_t whole = indices.size() - indices.size() % 3;
+    for (size_t i = 0; i < whole; ++i) {
+        if (indices[i] >= vertices.size()) {
+            // A bad index would read outside the batch; drop this call's triangles.
+            batchVertices_.resize(base);
+            batchIndices_.resize(batchIndices_.size() - i);
+            return;
+        }
+        batchIndices_.push_back(base + indices[i]);
+    }
+}
+
+void GeometryRenderer::flush() {
+    if (batchIndices_.empty()) {
+        batchVertices_.clear();
+        return;
+    }
+    if (batchTexture_ != nullptr) {
+        SDL_SetTextureBlendMode(batchTexture_, toSdl(batchBlend_));
+        SDL_SetTextureColorMod(batchTexture_, 255, 255, 255);  // vertex colours tint instead
+        SDL_SetTextureAlphaMod(batchTexture_, 255);
+    } else {
+        SDL_SetRenderDrawBlendMode(renderer_.get(), toSdl(batchBlend_));
+    }
+    SDL_RenderGeometry(renderer_.get(), batchTexture_, batchVertices_.data(),
+                       static_cast<int>(batchVertices_.size()), batchIndices_.data(),
+                       static_cast<int>(batchIndices_.size()));
+    ++drawCalls_;
+    batchVertices_.clear();
+    batchIndices_.clear();
+}
+
+// Two triangles covering an axis-aligned rectangle, one colour, texture coordinates following
+// the axes: one rectangle copy (mirrored when the coordinates run backwards).
+bool GeometryRenderer::copiedAsRectangle(SDL_Texture* texture,
+                                         std::span<const engine::Vertex> vertices,
+                                         std::span<const uint16_t> indices,
+                                         engine::BlendMode blend) {
+    if (vertices.size() != 4 || indices.size() != 6)
+        return false;
+    std::array<SDL_FPoint, 4> p{};
+    for (size_t i = 0; i < 4; ++i)
+        p[i] = toPixels(vertices[i].position);
+    const float left = std::min({p[0].x, p[1].x, p[2].x, p[3].x});
+    const float right = std::max({p[0].x, p[1].x, p[2].x, p[3].x});
+    const float top = std::min({p[0].y, p[1].y, p[2].y, p[3].y});
+    const float bottom = std::max({p[0].y, p[1].y, p[2].y, p[3].y});
+    if (!(right > left && bottom > top))
+        return false;
+
+    // Corner bits: 1 = right edge, 2 = bottom edge. Texture coordinates per edge must agree.
+    std::array<int, 4> corner{};
+    float u[2] = {0, 0};
+    float v[2] = {0, 0};
+    bool seenU[2] = {false, false};
+    bool seenV[2] = {false, false};
+    int cornersSeen = 0;
+    const engine::Color4B colour = vertices[0].color;
+    for (size_t i = 0; i < 4; ++i) {
+        const bool isLeft = p[i].x == left;
+        const bool isTop = p[i].y == top;
+        if (!isLeft && p[i].x != right)
+            return false;
+        if (!isTop && p[i].y != bottom)
+            return false;
+        if (!(vertices[i].color == colour))
+            return false;
+        const int xi = isLeft ? 0 : 1;
+        const int yi = isTop ? 0 : 1;
+        corner[i] = xi | (yi << 1);
+        cornersSeen |= 1 << corner[i];
+        if (seenU[xi] && u[xi] != vertices[i].uv.x)
+            return false;
+        if (seenV[yi] && v[yi] != vertices[i].uv.y)
+            return false;
+        u[xi] = vertices[i].uv.x;
+        v[yi] = vertices[i].uv.y;
+        seenU[xi] = seenV[yi] = true;
+    }
+    if (cornersSeen != 0xf)
+        return false;
+    // Each triangle leaves out one corner; opposite left-out corners mean the halves tile it.
+    int leftOut[2] = {0, 0};
+    for (int t = 0; t < 2; ++t) {
+        int used = 0;
+        for (int k = 0; k < 3; ++k) {
+            const uint16_t index = indices[t * 3 + k];
+            if (index >= 4)
+                return false;
+            used |= 1 << corner[index];
+        }
+        if (__builtin_popcount(used) != 3)
+            return false;
+        leftOut[t] = __builtin_ctz(~used & 0xf);
+    }
+    if ((leftOut[0] ^ leftOut[1]) != 3)
+        return false;
+
+    flush();
+    const SDL_FRect destination{left, top, right - left, bottom - top};
+    if (texture == nullptr) {
+        SDL_SetRenderDrawBlendMode(renderer_.get(), toSdl(blend));
+        SDL_SetRenderDrawColor(renderer_.get(), colour.r, colour.g, colour.b, colour.a);
+        SDL_RenderFillRectF(renderer_.get(), &destination);
+        ++drawCalls_;
+        return true;
+    }
+    int width = 0;
+    int height = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &width, &height);
+    const int flip =
+        (u[0] > u[1] ? SDL_FLIP_HORIZONTAL : 0) | (v[0] > v[1] ? SDL_FLIP_VERTICAL : 0);
+    const float u0 = std::min(u[0], u[1]) * width;
+    const float u1 = std::max(u[0], u[1]) * width;
+    const float v0 = std::min(v[0], v[1]) * height;
+    const float v1 = std::max(v[0], v[1]) * height;
+    const SDL_Rect source{static_cast<int>(std::lround(u0)), static_cast<int>(std::lround(v0)),
+                          static_cast<int>(std::lround(u1 - u0)),
+                          static_cast<int>(std::lround(v1 - v0))};
+    if (source.w <= 0 || source.h <= 0)
+        return true;  // nothing of the picture is shown
+    SDL_SetTextureBlendMode(texture, toSdl(blend));
+    SDL_SetTextureColorMod(texture, colour.r, colour.g, colour.b);
+    SDL_SetTextureAlphaMod(texture, colour.a);
+    if (flip == 0) {
+        SDL_RenderCopyF(renderer_.get(), texture, &source, &destination);
+    } else {
+        SDL_RenderCopyExF(renderer_.get(), texture, &source, &destination, 0.0, nullptr,
+                          static_cast<SDL_RendererFlip>(flip));
+    }
+    ++drawCalls_;
+    return true;
+}
+
+void GeometryRenderer::endFrame() {
+    flush();
+    SDL_RenderFlush(renderer_.get());
+}
+
+engine::Image GeometryRenderer::readPixels() {
+    flush();
+    int width = 0;
+    int height = 0;
+    SDL_GetRendererOutputSize(renderer_.get(), &width, &height);
+    engine::Image image;
+    if (width <= 0 || height <= 0)
+        return image;
+    image.width = width;
+    image.height = height;
+    image.rgba.resize(size_t(width) * height * 4);
+    if (SDL_RenderReadPixels(renderer_.get(), nullptr, SDL_PIXELFORMAT_RGBA32, image.rgba.data(),
+                             width * 4) != 0) {
+        return {};
+    }
+    return image;
+}
+
+engine::TextureCache* GeometryRenderer::textureCache() const {
+    if (textures_ != nullptr)
+        return textures_;
+    engine::Director* const director = engine::Director::getInstance();
+    return director != nullptr ? &director->getTextureCache() : nullptr;
+}
+
+SDL_Texture* GeometryRenderer::uploaded(const engine::Texture& texture) {
+    if (!texture.pixels) {
+        engine::TextureCache* const cache = textureCache();
+        // Decoding fills the texture's lazily loaded pixels; its identity is unchanged.
+        if (cache == nullptr || !cache->ensurePixels(const_cast<engine::Texture&>(texture))) {
+            return nullptr;
+        }
+    }
+    const engine::Image* const source = texture.pixels.get();
+    if (source == nullptr || source->empty())
+        return nullptr;
+
+    auto* uploads = static_cast<Uploads*>(texture.backendHandle.get());
+    if (uploads == nullptr) {
+        auto fresh = std::make_shared<Uploads>();
+        uploads = fresh.get();
+        const_cast<engine::Texture&>(texture).backendHandle = std::move(fresh);
+    }
+    auto& entries = uploads->entries;
+    std::erase_if(entries, [](const Upload& u) { return u.alive.expired(); });
+    const auto mine = std::find_if(entries.begin(), entries.end(),
+                                   [this](const Upload& u) { return u.owner == lifeToken_.get(); });
+    if (mine != entries.end() && mine->source == source)
+        return mine->texture;
+
+    SDL_Texture* const fresh = upload(*source);
+    if (fresh == nullptr)
+        return nullptr;
+    if (mine != entries.end()) {
+        SDL_DestroyTexture(mine->texture);
+        mine->texture = fresh;
+        mine->source = source;
+    } else {
+        entries.push_back(Upload{lifeToken_.get(), lifeToken_, fresh, source});
+    }
+    return fresh;
+}
+
+SDL_Texture* GeometryRenderer::upload(const engine::Image& image) {
+    if (image.rgba.size() < size_t(image.width) * image.height * 4)
+        return nullptr;
+    // ARGB8888 is what both SDL's software blitters and its GL backend take without converting.
+    SDL_Texture* const texture =
+        SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                          image.width, image.height);
+    if (texture == nullptr)
+        return nullptr;
+    std::vector<uint8_t> argb(image.rgba.size());
+    SDL_ConvertPixels(image.width, image.height, SDL_PIXELFORMAT_RGBA32, image.rgba.data(),
+                      image.width * 4, SDL_PIXELFORMAT_ARGB8888, argb.data(), image.width * 4);
+    SDL_UpdateTexture(texture, nullptr, argb.data(), image.width * 4);
+    SDL_SetTextureScaleMode(texture, scaleMode_);
+    return texture;
+}
+
+}  // namespace sdl

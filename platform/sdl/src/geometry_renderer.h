@@ -1,0 +1,69 @@
+#pragma once
+// The engine's triangles drawn through an SDL_Renderer (window or software surface).
+
+#include <SDL.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/renderer.h"
+#include "sdl_handles.h"
+
+namespace engine {
+class TextureCache;
+}
+
+namespace sdl {
+
+class GeometryRenderer : public engine::Renderer {
+  public:
+    // `target` is the surface a software renderer draws into (kept alive here), else null.
+    // `textures` may be null: the running director's cache is used then.
+    // `copyRectangles`: draw axis-aligned quads as rectangle copies. SDL's software triangle
+    // fill maps texture coordinates about a texel short and is slow; its rectangle copy is exact.
+    GeometryRenderer(RendererPtr renderer, SurfacePtr target, engine::TextureCache* textures,
+                     SDL_ScaleMode scaleMode, bool copyRectangles);
+    ~GeometryRenderer() override;
+    GeometryRenderer(const GeometryRenderer&) = delete;
+    GeometryRenderer& operator=(const GeometryRenderer&) = delete;
+
+    bool wantsPixels() const override { return true; }
+    void beginFrame(engine::Color4B clear) override;
+    void drawTriangles(const engine::Texture* texture, std::span<const engine::Vertex> vertices,
+                       std::span<const uint16_t> indices, engine::BlendMode blend) override;
+    void endFrame() override;
+    engine::Image readPixels() override;
+    uint64_t drawCalls() const override { return drawCalls_; }
+
+    SDL_Renderer* sdlRenderer() const { return renderer_.get(); }
+    // Flushes pending triangles (before drawing on the renderer directly).
+    void flush();
+
+  private:
+    SDL_Texture* uploaded(const engine::Texture& texture);
+    SDL_Texture* upload(const engine::Image& image);
+    engine::TextureCache* textureCache() const;
+    SDL_FPoint toPixels(engine::Vec2 design) const;
+    bool copiedAsRectangle(SDL_Texture* texture, std::span<const engine::Vertex> vertices,
+                           std::span<const uint16_t> indices, engine::BlendMode blend);
+
+    // Expires when this renderer goes; textures uploaded by it check it before freeing.
+    std::shared_ptr<int> lifeToken_;
+    RendererPtr renderer_;
+    SurfacePtr target_;
+    engine::TextureCache* textures_;
+    SDL_ScaleMode scaleMode_;
+    bool copyRectangles_;
+    float scaleX_ = 1.0f;
+    float scaleY_ = 1.0f;
+    float targetHeight_ = 0.0f;
+
+    // The batch being collected: consecutive triangles sharing a texture and a blend mode.
+    SDL_Texture* batchTexture_ = nullptr;
+    engine::BlendMode batchBlend_ = engine::BlendMode::ALPHA;
+    std::vector<SDL_Vertex> batchVertices_;
+    std::vector<int> batchIndices_;
+    uint64_t drawCalls_ = 0;
+};
+
+}  // namespace sdl
