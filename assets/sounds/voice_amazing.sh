@@ -1,0 +1,3 @@
+# Voice: "Amazing!"
+voice "Amazing!"
+LEVEL=-3

@@ -1,0 +1,3 @@
+# Voice: "Awesome!"
+voice "Awesome!"
+LEVEL=-3

@@ -1,0 +1,3 @@
+# Voice: "Excellent!"
+voice "Excellent!"
+LEVEL=-3

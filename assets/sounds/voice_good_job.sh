@@ -1,0 +1,3 @@
+# Voice: "Good job!"
+voice "Good job!"
+LEVEL=-3

@@ -1,0 +1,3 @@
+# Voice: "No!"
+voice "No!"
+LEVEL=-3

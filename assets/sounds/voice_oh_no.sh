@@ -1,0 +1,3 @@
+# Voice: "Oh no!"
+voice "Oh no!"
+LEVEL=-3

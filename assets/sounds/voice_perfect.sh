@@ -1,0 +1,3 @@
+# Voice: "Perfect!"
+voice "Perfect!"
+LEVEL=-3

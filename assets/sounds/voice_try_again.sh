@@ -1,0 +1,3 @@
+# Voice: "Oops, try again!"
+voice "Oops, try again!"
+LEVEL=-3

@@ -1,0 +1,3 @@
+# Voice: "Very good!"
+voice "Very good!"
+LEVEL=-3

@@ -1,0 +1,3 @@
+# Voice: "Well done!"
+voice "Well done!"
+LEVEL=-3

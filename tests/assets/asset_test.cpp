@@ -1,0 +1,385 @@
+// Checks the built assets against what the game loads and against the layout rules the
+// pictures must keep (touch sizes, wires meeting their terminals, outlines matching items).
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kSourceDir = QB_SOURCE_DIR;
+const fs::path kAssetDir = QB_ASSET_DIR;
+const fs::path kPendingList = QB_PENDING_LIST;
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<std::string> readLines(const fs::path& path) {
+    std::vector<std::string> lines;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        if (!line.empty() && line[0] != '#') {
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
+std::set<std::string> manifest() {
+    const auto lines = readLines(kSourceDir / "assets/manifest.txt");
+    return {lines.begin(), lines.end()};
+}
+
+std::set<std::string> pendingPictures() {
+    const auto lines = readLines(kPendingList);
+    return {lines.begin(), lines.end()};
+}
+
+bool assetsBuilt() { return fs::exists(kAssetDir / "L1_BG.png"); }
+
+// Picture families the game names with a printf format, and the numbers it fills in.
+struct Range {
+    int first, last;
+};
+const std::map<std::string, Range> kFormatRanges = {
+    {"MS_TL_%d.png", {1, 25}},         {"Level_%d.png", {1, 5}},
+    {"SP_Star_%d.png", {1, 3}},        {"CL_wire_%d.png", {1, 7}},
+    {"L2_bottle_car_%d.png", {1, 11}}, {"L2_Fan_1_%d.png", {1, 11}},
+    {"L2_Fan_2_%d.png", {1, 10}},      {"L2_tool_%d_shadow.png", {1, 8}},
+    {"L3_dish_item_%d.png", {1, 4}},   {"L3_tool_%d_shadow.png", {1, 4}},
+    {"L4_dish_item_%d.png", {1, 7}},   {"L4_tool_%d_shadow.png", {1, 7}},
+    {"L4_belt_%d.png", {1, 5}},        {"L5_dish_item_%d.png", {1, 7}},
+    {"L5_tool_%d_shadow.png", {1, 7}}, {"Run_And_Jump_BG_%d.png", {1, 2}},
+};
+
+// Files the game writes rather than reads.
+const std::set<std::string> kWrittenByGame = {"ScreenShot.png"};
+
+struct LoadedName {
+    std::string name;
+    std::string where;
+};
+
+// Every string literal in game/ that names an asset file.
+std::vector<LoadedName> namesInGameCode() {
+    static const std::regex literal(R"re("((?:[^"\\\n]|\\.)*\.(?:png|mp3|plist|json|atlas|ttf))")re");
+    std::vector<LoadedName> found;
+    const fs::path game = kSourceDir / "game";
+    if (!fs::exists(game)) {
+        return found;
+    }
+    for (const auto& entry : fs::recursive_directory_iterator(game)) {
+        const auto ext = entry.path().extension();
+        if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h" && ext != ".hpp")) {
+            continue;
+        }
+        const std::string text = readFile(entry.path());
+        for (std::sregex_iterator it(text.begin(), text.end(), literal), end; it != end; ++it) {
+            found.push_back({(*it)[1].str(), fs::relative(entry.path(), kSourceDir).string()});
+        }
+    }
+    return found;
+}
+
+// One loaded name or format as the concrete file names it stands for. A format missing from
+// the range table matches every manifest name of its shape, and must match at least one.
+std::vector<std::string> expand(const std::string& name, const std::set<std::string>& known,
+                                std::string& problem) {
+    if (name.find('%') == std::string::npos) {
+        return {name};
+    }
+    if (const auto range = kFormatRanges.find(name); range != kFormatRanges.end()) {
+        std::vector<std::string> names;
+        const auto at = name.find("%d");
+        for (int i = range->second.first; i <= range->second.last; ++i) {
+            names.push_back(name.substr(0, at) + std::to_string(i) + name.substr(at + 2));
+        }
+        return names;
+    }
+    std::string pattern;
+    for (size_t i = 0; i < name.size(); ++i) {
+        if (name[i] == '%') {
+            size_t j = i + 1;
+            while (j < name.size() && std::isdigit(static_cast<unsigned char>(name[j]))) {
+                ++j;
+            }
+            if (j < name.size() && (name[j] == 'd' || name[j] == 'i')) {
+                pattern += "[0-9]+";
+                i = j;
+                continue;
+            }
+        }
+        if (std::string("\\^$.|?*+()[]{}").find(name[i]) != std::string::npos) {
+            pattern += '\\';
+        }
+        pattern += name[i];
+    }
+    const std::regex re(pattern);
+    std::vector<std::string> names;
+    std::copy_if(known.begin(), known.end(), std::back_inserter(names),
+                 [&](const std::string& n) { return std::regex_match(n, re); });
+    if (names.empty()) {
+        problem = "format matches no asset (add its range to the test's table)";
+    }
+    return names;
+}
+
+TEST(AssetNames, EveryNameTheGameLoadsIsInTheManifestAndBuilt) {
+    const auto known = manifest();
+    const bool built = assetsBuilt();
+    std::vector<std::string> failures;
+    for (const auto& [name, where] : namesInGameCode()) {
+        if (kWrittenByGame.count(name) != 0) {
+            continue;
+        }
+        std::string problem;
+        for (const auto& file : expand(name, known, problem)) {
+            if (known.count(file) == 0) {
+                failures.push_back(file + " (" + where + "): not in assets/manifest.txt");
+            } else if (built && !fs::exists(kAssetDir / file)) {
+                failures.push_back(file + " (" + where + "): not built");
+            }
+        }
+        if (!problem.empty()) {
+            failures.push_back(name + " (" + where + "): " + problem);
+        }
+    }
+    for (const auto& f : failures) {
+        ADD_FAILURE() << f;
+    }
+}
+
+TEST(AssetNames, EveryManifestNameIsBuilt) {
+    if (!assetsBuilt()) {
+        GTEST_SKIP() << "assets not built (QB_ASSETS off)";
+    }
+    for (const auto& name : manifest()) {
+        EXPECT_TRUE(fs::exists(kAssetDir / name)) << name;
+    }
+}
+
+TEST(AssetNames, NoBinaryFileIsCommittedAsSource) {
+    static const std::set<std::string> kBinary = {".png", ".mp3", ".wav", ".ogg", ".ttf",
+                                                  ".otf", ".jpg", ".jpeg", ".gif"};
+    for (const char* dir : {"assets", "tools", "tests/assets"}) {
+        for (const auto& entry : fs::recursive_directory_iterator(kSourceDir / dir)) {
+            if (!entry.is_regular_file()) {
+                continue;
+            }
+            const auto path = fs::relative(entry.path(), kSourceDir).string();
+            EXPECT_EQ(kBinary.count(entry.path().extension().string()), 0u) << path;
+            EXPECT_EQ(readFile(entry.path()).find('\0'), std::string::npos) << path;
+        }
+    }
+}
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+    uint8_t alpha(int x, int y) const {
+        if (x < 0 || y < 0 || x >= width || y >= height) {
+            return 0;
+        }
+        return rgba[(static_cast<size_t>(y) * width + x) * 4 + 3];
+    }
+};
+
+// Width and height from the PNG header, without decoding.
+std::optional<std::array<int, 2>> pngSize(const std::string& name) {
+    const std::string bytes = readFile(kAssetDir / name);
+    if (bytes.size() < 24 || bytes.compare(1, 3, "PNG") != 0) {
+        return std::nullopt;
+    }
+    auto be32 = [&](size_t at) {
+        return (static_cast<uint8_t>(bytes[at]) << 24) |
+               (static_cast<uint8_t>(bytes[at + 1]) << 16) |
+               (static_cast<uint8_t>(bytes[at + 2]) << 8) | static_cast<uint8_t>(bytes[at + 3]);
+    };
+    return std::array<int, 2>{static_cast<int>(be32(16)), static_cast<int>(be32(20))};
+}
+
+std::optional<Picture> decode(const std::string& name) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    const std::string path = (kAssetDir / name).string();
+    if (png_image_begin_read_from_file(&image, path.c_str()) == 0) {
+        return std::nullopt;
+    }
+    image.format = PNG_FORMAT_RGBA;
+    Picture p;
+    p.width = static_cast<int>(image.width);
+    p.height = static_cast<int>(image.height);
+    p.rgba.resize(PNG_IMAGE_SIZE(image));
+    if (png_image_finish_read(&image, nullptr, p.rgba.data(), 0, nullptr) == 0) {
+        png_image_free(&image);
+        return std::nullopt;
+    }
+    return p;
+}
+
+class PictureRules : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!assetsBuilt()) {
+            GTEST_SKIP() << "assets not built (QB_ASSETS off)";
+        }
+        pending_ = pendingPictures();
+    }
+    bool drawn(const std::string& name) const { return pending_.count(name) == 0; }
+    std::set<std::string> pending_;
+};
+
+// Touch targets at the scale they are shown with; the circuit's terminals and plug are the
+// switch picture at 0.7.
+struct Target {
+    const char* name;
+    double scaleX, scaleY;
+    int min;
+};
+const Target kTouchTargets[] = {
+    {"Play.png", 0.75, 0.75, 64},
+    {"Main_Sound_ON.png", 1, 1, 64},
+    {"Main_Sound_OFF.png", 1, 1, 64},
+    {"Rating.png", 1, 1, 64},
+    {"More_App.png", 1, 1, 64},
+    {"MS_TL_11.png", 1, 1, 64},
+    {"LS_Next.png", 1, 1, 64},
+    {"Home.png", 1, 1, 64},
+    {"Level_1.png", 0.9, 0.9, 64},
+    {"Level_2.png", 0.9, 0.9, 64},
+    {"Level_3.png", 0.9, 0.9, 64},
+    {"Level_4.png", 0.9, 0.9, 64},
+    {"Level_5.png", 0.9, 0.9, 64},
+    {"Setting.png", 1, 1, 64},
+    {"Menu.png", 1, 1, 64},
+    {"Sound_on.png", 1, 1, 64},
+    {"Sound_off.png", 1, 1, 64},
+    {"UP_ExitYes.png", 1, 1, 64},
+    {"UP_ExitNo.png", 1, 1, 64},
+    {"UP_MoreGamesButon.png", 1, 1, 64},
+    {"SP_Level.png", 1.1, 1.1, 64},
+    {"SP_Sharing.png", 1.1, 1.1, 64},
+    {"SP_Replay.png", 1, 1, 64},
+    {"L1_Switch_off.png", 1, 1, 64},
+    {"CL_Switch_off.png", 1, 1, 64},
+    {"CL_Switch_off.png", 0.7, 0.7, 48},
+    {"L3_Switch_off.png", 1, 1, 64},
+    {"L2_item_popup.png", 1, 1, 64},
+    {"L3_item_popup.png", 1, 1, 64},
+    {"L4_item_popup.png", 1, 1, 64},
+    {"L5_item_popup.png", 1, 1, 64},
+    {"L2_BC_cutter.png", 1, 1, 64},
+    // tray tools at their tray scales
+    {"L2_bottle_car_6.png", 0.6, 0.6, 64},
+    {"L2_bottle_car_7.png", 1, 1, 64},
+    {"L2_bottle_car_1.png", 1, 1, 64},
+    {"L2_bottle_car_8.png", 1, 1, 64},
+    {"L2_bottle_car_3.png", 1, 1, 64},
+    {"L2_bottle_car_2.png", 1.2, 1.2, 64},
+    {"L2_bottle_car_4.png", 0.9, 1.12, 64},
+    {"L2_bottle_car_5.png", 1.4, 1.2, 64},
+    {"L3_dish_item_1.png", 0.75, 0.75, 64},
+    {"L3_dish_item_2.png", 0.35, 0.35, 64},
+    {"L3_dish_item_3.png", 0.7, 0.7, 64},
+    {"L3_dish_item_4.png", 0.6, 0.6, 64},
+    {"L4_tool_1.png", 0.75, 0.75, 64},
+    {"L4_dish_item_2.png", 0.5, 0.5, 64},
+    {"L4_dish_item_3.png", 0.8, 0.8, 64},
+    {"L4_dish_item_4.png", 0.43, 0.43, 64},
+    {"L4_dish_item_5.png", 0.75, 0.75, 64},
+    {"L4_dish_item_6.png", 1, 1, 64},
+    {"L4_tool_2.png", 1, 1, 64},
+    {"L5_dish_item_1.png", 0.6, 0.6, 64},
+    {"L5_panel_tool_1.png", 1, 1, 64},
+    {"L5_dish_item_3.png", 0.7, 0.7, 64},
+    {"L5_panel_tool_2.png", 1, 1, 64},
+    {"L5_panel_tool_3.png", 1, 1, 64},
+    {"L5_panel_tool_4.png", 1, 1, 64},
+};
+
+TEST_F(PictureRules, TouchTargetsAreBigEnoughForAFinger) {
+    for (const auto& t : kTouchTargets) {
+        if (!drawn(t.name)) {
+            continue;
+        }
+        const auto size = pngSize(t.name);
+        ASSERT_TRUE(size) << t.name;
+        EXPECT_GE((*size)[0] * t.scaleX, t.min) << t.name << " width at scale " << t.scaleX;
+        EXPECT_GE((*size)[1] * t.scaleY, t.min) << t.name << " height at scale " << t.scaleY;
+    }
+}
+
+TEST_F(PictureRules, BackgroundsFillTheWindow) {
+    for (const char* name : {"L1_BG.png", "L1_night_bg.png", "L1_Table.png", "Table.png",
+                             "LS_bg.png", "Run_And_Jump_BG_1.png", "Run_And_Jump_BG_2.png"}) {
+        if (!drawn(name)) {
+            continue;
+        }
+        const auto size = pngSize(name);
+        ASSERT_TRUE(size) << name;
+        EXPECT_EQ((*size)[0], 1024) << name;
+        EXPECT_EQ((*size)[1], 768) << name;
+    }
+}
+
+TEST_F(PictureRules, OutlinesHaveTheSizeOfTheirItems) {
+    for (const auto& line : readLines(kSourceDir / "assets/data/shadows.txt")) {
+        const auto bar = line.find('|');
+        const std::string outline = line.substr(0, bar);
+        const std::string item = line.substr(bar + 1) + ".png";
+        if (!drawn(outline) || !drawn(item)) {
+            continue;
+        }
+        EXPECT_EQ(pngSize(outline), pngSize(item)) << outline << " vs " << item;
+    }
+}
+
+// A wire centred at its position must reach both terminals: some opaque pixel lies within
+// 4 px of each terminal point.
+TEST_F(PictureRules, WiresMeetTheirTerminals) {
+    for (const auto& line : readLines(kSourceDir / "assets/data/wires.txt")) {
+        std::istringstream in(line);
+        int k = 0;
+        double wx, wy, sx, sy, ex, ey;
+        in >> k >> wx >> wy >> sx >> sy >> ex >> ey;
+        const std::string name = "CL_wire_" + std::to_string(k) + ".png";
+        const auto pic = decode(name);
+        ASSERT_TRUE(pic) << name;
+        for (const auto& [tx, ty] : {std::pair{sx, sy}, std::pair{ex, ey}}) {
+            const double px = pic->width / 2.0 + (tx - wx);
+            const double py = pic->height / 2.0 - (ty - wy);
+            bool reached = false;
+            for (int dy = -4; dy <= 4 && !reached; ++dy) {
+                for (int dx = -4; dx <= 4 && !reached; ++dx) {
+                    reached = dx * dx + dy * dy <= 16 &&
+                              pic->alpha(static_cast<int>(std::lround(px)) + dx,
+                                         static_cast<int>(std::lround(py)) + dy) > 128;
+                }
+            }
+            EXPECT_TRUE(reached) << name << " misses terminal (" << tx << ", " << ty << ")";
+        }
+    }
+}
+
+}  // namespace
