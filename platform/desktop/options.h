@@ -12,7 +12,7 @@ namespace desktop {
 
 struct Options {
     bool headless = false;
-    std::optional<double> runFor;  // game seconds, then exit 0
+    std::optional<double> runFor;           // game seconds, then exit 0
     std::optional<std::string> screenshot;  // at exit
     std::vector<std::pair<double, std::string>> screenshotsAt;
     std::optional<std::string> inputFile;

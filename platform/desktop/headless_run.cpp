@@ -1,0 +1,135 @@
+#include "desktop/headless_run.h"
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <random>
+#include <thread>
+
+#include "desktop/host_standin.h"
+#include "desktop/paths.h"
+#include "desktop/sinks.h"
+#include "headless/headless_platform.h"
+#include "headless/script_player.h"
+
+#if QB_HAVE_GAME_APP
+#include "app/GameApp.h"
+#endif
+
+namespace desktop {
+namespace {
+
+volatile std::sig_atomic_t interrupted = 0;
+
+extern "C" void onInterrupt(int) {
+    interrupted = 1;
+}
+
+uint64_t chooseSeed(const Options& options) {
+    if (options.seedGiven)
+        return options.seed;
+    std::random_device device;
+    return (uint64_t{device()} << 32) | device();
+}
+
+struct PendingShot {
+    uint64_t tick;
+    std::string path;
+};
+
+std::vector<PendingShot> scheduleShots(const Options& options) {
+    std::vector<PendingShot> shots;
+    for (const auto& [seconds, path] : options.screenshotsAt) {
+        // A shot at 0 shows the first drawn frame.
+        shots.push_back({std::max<uint64_t>(1, headless::ScriptPlayer::dueTick(seconds)), path});
+    }
+    std::stable_sort(shots.begin(), shots.end(),
+                     [](const PendingShot& a, const PendingShot& b) { return a.tick < b.tick; });
+    return shots;
+}
+
+bool saveShot(headless::HeadlessPlatform& platform, const std::string& path) {
+    if (platform.saveScreenshot(path))
+        return true;
+    std::fprintf(stderr, "quenbrook: could not save a screenshot to %s\n", path.c_str());
+    return false;
+}
+
+// Starts the game the way the host does: the native hook, then the launch callback.
+engine::Application* launchGame(headless::HeadlessPlatform& platform) {
+#if QB_HAVE_GAME_APP
+    GameApp* app = gameNativeInit();
+    platform.attach(app);
+    app->initGLContextAttrs();
+    app->applicationDidFinishLaunching();
+    return app;
+#else
+    (void)platform;
+    return nullptr;
+#endif
+}
+
+void shutDownGame(headless::HeadlessPlatform& platform) {
+    platform.attach(nullptr);
+#if QB_HAVE_GAME_APP
+    gameNativeShutdown();
+#endif
+}
+
+}  // namespace
+
+int runHeadless(const Options& options, InputScript script) {
+    StderrLogSink log;
+    StreamTraceSink trace(stdout);
+    MissingHost host;
+    headless::HeadlessConfig config;
+    config.assetDir = resolveAssetDir(options, executableDir());
+    config.dataDir = resolveDataDir(options);
+    config.frameWidth = options.windowWidth;
+    config.frameHeight = options.windowHeight;
+    config.seed = chooseSeed(options);
+    config.bannerPx = options.bannerPx;
+    config.hostForward = &host;
+    config.traceForward = options.trace ? &trace : nullptr;
+    config.logForward = &log;
+    headless::HeadlessPlatform platform(config);
+    if (options.trace)
+        trace.event(0.0, "seed", std::to_string(config.seed));
+
+    if (launchGame(platform) == nullptr) {
+        std::fprintf(stderr, "quenbrook: the game is not part of this build yet\n");
+        return 1;
+    }
+    std::signal(SIGINT, onInterrupt);
+    std::signal(SIGTERM, onInterrupt);
+
+    headless::ScriptPlayer player(std::move(script), platform);
+    auto shots = scheduleShots(options);
+    const uint64_t endTick =
+        options.runFor ? headless::ScriptPlayer::dueTick(*options.runFor) : UINT64_MAX;
+    const auto started = std::chrono::steady_clock::now();
+    bool allSaved = true;
+    while (platform.ticks() < endTick && interrupted == 0) {
+        player.injectDue();
+        platform.step();
+        while (!shots.empty() && shots.front().tick <= platform.ticks()) {
+            allSaved = saveShot(platform, shots.front().path) && allSaved;
+            shots.erase(shots.begin());
+        }
+        if (!options.runFor) {
+            std::this_thread::sleep_until(started +
+                                          std::chrono::duration<double>(platform.clockSeconds()));
+        }
+    }
+    for (const auto& shot : shots) {
+        std::fprintf(stderr, "quenbrook: the run ended before the screenshot %s was due\n",
+                     shot.path.c_str());
+    }
+    if (options.screenshot)
+        allSaved = saveShot(platform, *options.screenshot) && allSaved;
+    shutDownGame(platform);
+    return allSaved ? 0 : 1;
+}
+
+}  // namespace desktop

@@ -1,0 +1,147 @@
+#include "desktop/input_script.h"
+
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+namespace desktop {
+namespace {
+
+std::vector<std::string_view> splitWords(std::string_view line) {
+    std::vector<std::string_view> words;
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r'))
+            ++i;
+        const size_t start = i;
+        while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r')
+            ++i;
+        if (i > start)
+            words.push_back(line.substr(start, i - start));
+    }
+    return words;
+}
+
+std::optional<double> parseNumber(std::string_view text) {
+    double value = 0.0;
+    const auto* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc{} || ptr != end || !std::isfinite(value))
+        return {};
+    return value;
+}
+
+std::optional<ScriptAction> actionNamed(std::string_view word) {
+    if (word == "tap")
+        return ScriptAction::TAP;
+    if (word == "down")
+        return ScriptAction::DOWN;
+    if (word == "move")
+        return ScriptAction::MOVE;
+    if (word == "up")
+        return ScriptAction::UP;
+    if (word == "key")
+        return ScriptAction::KEY;
+    if (word == "background")
+        return ScriptAction::BACKGROUND;
+    if (word == "foreground")
+        return ScriptAction::FOREGROUND;
+    return {};
+}
+
+size_t argumentCount(ScriptAction action) {
+    switch (action) {
+        case ScriptAction::TAP:
+        case ScriptAction::DOWN:
+        case ScriptAction::MOVE:
+        case ScriptAction::UP:
+            return 2;
+        case ScriptAction::KEY:
+            return 1;
+        case ScriptAction::BACKGROUND:
+        case ScriptAction::FOREGROUND:
+            return 0;
+    }
+    return 0;
+}
+
+// Parses the words of one non-empty line into `event`; returns an error or nothing.
+std::optional<std::string> parseEvent(const std::vector<std::string_view>& words,
+                                      ScriptEvent& event) {
+    const auto time = parseNumber(words[0]);
+    if (!time || *time < 0.0)
+        return "'" + std::string(words[0]) + "' is not a time in seconds";
+    event.time = *time;
+    if (words.size() < 2)
+        return std::string("missing event after the time");
+    const auto action = actionNamed(words[1]);
+    if (!action)
+        return "unknown event '" + std::string(words[1]) + "'";
+    event.action = *action;
+    const size_t wanted = argumentCount(*action);
+    if (words.size() - 2 != wanted) {
+        return "'" + std::string(words[1]) + "' takes " + std::to_string(wanted) +
+               " value(s), got " + std::to_string(words.size() - 2);
+    }
+    if (wanted == 2) {
+        const auto x = parseNumber(words[2]);
+        const auto y = parseNumber(words[3]);
+        if (!x || !y)
+            return "bad point '" + std::string(words[2]) + " " + std::string(words[3]) + "'";
+        event.point = {static_cast<float>(*x), static_cast<float>(*y)};
+    } else if (wanted == 1) {
+        int key = 0;
+        const auto* end = words[2].data() + words[2].size();
+        const auto [ptr, ec] = std::from_chars(words[2].data(), end, key);
+        if (ec != std::errc{} || ptr != end || key < 0)
+            return "bad key code '" + std::string(words[2]) + "'";
+        event.key = key;
+    }
+    return {};
+}
+
+}  // namespace
+
+std::variant<InputScript, std::string> parseInputScript(std::string_view text) {
+    InputScript script;
+    int lineNumber = 0;
+    while (!text.empty()) {
+        const size_t newline = text.find('\n');
+        std::string_view line = text.substr(0, newline);
+        text = newline == std::string_view::npos ? std::string_view{} : text.substr(newline + 1);
+        ++lineNumber;
+        if (const size_t hash = line.find('#'); hash != std::string_view::npos)
+            line = line.substr(0, hash);
+        const auto words = splitWords(line);
+        if (words.empty())
+            continue;
+        ScriptEvent event;
+        event.line = lineNumber;
+        if (auto error = parseEvent(words, event))
+            return "line " + std::to_string(lineNumber) + ": " + *error;
+        if (!script.events.empty() && event.time < script.events.back().time)
+            return "line " + std::to_string(lineNumber) + ": time goes back";
+        script.events.push_back(event);
+    }
+    return script;
+}
+
+std::variant<InputScript, std::string> loadInputScript(const std::string& path) {
+    std::error_code ec;
+    std::ifstream in(path, std::ios::binary);
+    if (!std::filesystem::is_regular_file(path, ec) || !in)
+        return path + ": cannot read the input file";
+    std::ostringstream content;
+    content << in.rdbuf();
+    if (in.bad())
+        return path + ": cannot read the input file";
+    auto parsed = parseInputScript(content.str());
+    if (auto* error = std::get_if<std::string>(&parsed))
+        return path + ": " + *error;
+    return parsed;
+}
+
+}  // namespace desktop

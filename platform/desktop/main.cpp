@@ -1,0 +1,40 @@
+// The quenbrook binary: parses the command line and runs the game in a window or headless.
+#include <cstdio>
+
+#include "desktop/headless_run.h"
+#include "desktop/input_script.h"
+#include "desktop/options.h"
+
+namespace {
+
+constexpr int kArgumentError = 2;
+
+int argumentError(const std::string& message) {
+    std::fprintf(stderr, "quenbrook: %s\n", message.c_str());
+    return kArgumentError;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    auto parsed = desktop::parseOptions(argc, argv);
+    if (const auto* error = std::get_if<std::string>(&parsed))
+        return argumentError(*error);
+    const auto& options = std::get<desktop::Options>(parsed);
+    if (options.help) {
+        std::fputs(desktop::usageText().c_str(), stdout);
+        return 0;
+    }
+    desktop::InputScript script;
+    if (options.inputFile) {
+        auto loaded = desktop::loadInputScript(*options.inputFile);
+        if (const auto* error = std::get_if<std::string>(&loaded))
+            return argumentError(*error);
+        script = std::move(std::get<desktop::InputScript>(loaded));
+    }
+    if (!options.headless) {
+        std::fprintf(stderr, "quenbrook: windowed mode is not available yet; use --headless\n");
+        return 1;
+    }
+    return desktop::runHeadless(options, std::move(script));
+}

@@ -1,0 +1,41 @@
+#include "desktop/paths.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace desktop {
+
+std::string executableDir() {
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string{} : exe.parent_path().string();
+}
+
+std::string resolveAssetDir(const Options& options, const std::string& binaryDir) {
+    if (options.assets)
+        return *options.assets;
+    std::error_code ec;
+    if (!binaryDir.empty() && fs::is_directory(fs::path(binaryDir) / "assets", ec))
+        return (fs::path(binaryDir) / "assets").string();
+    return QB_BUILD_ASSET_DIR;
+}
+
+std::string defaultDataDir(const char* xdgDataHome, const char* home) {
+    // XDG asks to ignore relative values.
+    if (xdgDataHome != nullptr && xdgDataHome[0] == '/')
+        return (fs::path(xdgDataHome) / "quenbrook").string();
+    if (home != nullptr && home[0] != '\0')
+        return (fs::path(home) / ".local" / "share" / "quenbrook").string();
+    std::error_code ec;
+    return (fs::temp_directory_path(ec) / "quenbrook").string();
+}
+
+std::string resolveDataDir(const Options& options) {
+    if (options.data)
+        return *options.data;
+    return defaultDataDir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+}
+
+}  // namespace desktop

@@ -1,0 +1,19 @@
+#pragma once
+// Where the binary finds its assets and where it writes.
+
+#include <string>
+
+#include "desktop/options.h"
+
+namespace desktop {
+
+// The folder holding the running binary, or empty.
+std::string executableDir();
+// --assets, else an "assets" folder next to the binary, else the build tree's.
+std::string resolveAssetDir(const Options& options, const std::string& binaryDir);
+// $XDG_DATA_HOME/quenbrook, else $HOME/.local/share/quenbrook (arguments may be null).
+std::string defaultDataDir(const char* xdgDataHome, const char* home);
+// --data, else the per-user data folder.
+std::string resolveDataDir(const Options& options);
+
+}  // namespace desktop

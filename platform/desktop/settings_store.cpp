@@ -1,0 +1,152 @@
+#include "desktop/settings_store.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "desktop/file_system.h"
+
+namespace desktop {
+namespace {
+
+constexpr const char* kHeader = "# quenbrook settings 1";
+
+std::string escape(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        switch (c) {
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '=':
+                out += "\\=";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
+std::optional<std::string> unescape(std::string_view text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\') {
+            out += text[i];
+            continue;
+        }
+        if (++i == text.size())
+            return {};
+        switch (text[i]) {
+            case '\\':
+                out += '\\';
+                break;
+            case 'n':
+                out += '\n';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            case '=':
+                out += '=';
+                break;
+            default:
+                return {};
+        }
+    }
+    return out;
+}
+
+// The first '=' that is not escaped.
+size_t findSeparator(std::string_view line) {
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '\\') {
+            ++i;
+        } else if (line[i] == '=') {
+            return i;
+        }
+    }
+    return std::string_view::npos;
+}
+
+}  // namespace
+
+FileSettingsStore::FileSettingsStore(std::string path) : path_(std::move(path)) {
+    std::ifstream in(path_, std::ios::binary);
+    if (!in)
+        return;
+    std::ostringstream content;
+    content << in.rdbuf();
+    const std::string text = content.str();
+    if (text.empty())
+        return;
+    if (auto entries = deserialize(text)) {
+        entries_ = std::move(*entries);
+    } else {
+        damaged_ = true;
+    }
+}
+
+FileSettingsStore::~FileSettingsStore() {
+    if (dirty_)
+        flush();
+}
+
+std::optional<std::string> FileSettingsStore::get(const std::string& key) const {
+    const auto it = entries_.find(key);
+    if (it == entries_.end())
+        return {};
+    return it->second;
+}
+
+void FileSettingsStore::set(const std::string& key, const std::string& value) {
+    entries_[key] = value;
+    dirty_ = true;
+}
+
+bool FileSettingsStore::flush() {
+    const std::string text = serialize(entries_);
+    if (!writeFileAtomically(path_, std::vector<uint8_t>(text.begin(), text.end())))
+        return false;
+    dirty_ = false;
+    return true;
+}
+
+std::string FileSettingsStore::serialize(const std::map<std::string, std::string>& entries) {
+    std::string text = std::string(kHeader) + "\n";
+    for (const auto& [key, value] : entries)
+        text += escape(key) + "=" + escape(value) + "\n";
+    return text;
+}
+
+std::optional<std::map<std::string, std::string>> FileSettingsStore::deserialize(
+    const std::string& text) {
+    std::istringstream lines(text);
+    std::string line;
+    if (!std::getline(lines, line) || line != kHeader)
+        return {};
+    std::map<std::string, std::string> entries;
+    while (std::getline(lines, line)) {
+        if (line.empty())
+            continue;
+        const size_t separator = findSeparator(line);
+        if (separator == std::string::npos)
+            return {};
+        auto key = unescape(std::string_view(line).substr(0, separator));
+        auto value = unescape(std::string_view(line).substr(separator + 1));
+        if (!key || !value)
+            return {};
+        entries[*key] = *value;
+    }
+    // A file cut short (no final newline) was not written by us.
+    if (text.back() != '\n')
+        return {};
+    return entries;
+}
+
+}  // namespace desktop

@@ -1,0 +1,177 @@
+#include "headless/headless_platform.h"
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "service_factories.h"
+
+namespace fs = std::filesystem;
+
+namespace headless {
+namespace {
+
+std::string makeTemporaryDir() {
+    std::error_code ec;
+    std::string pattern = (fs::temp_directory_path(ec) / "quenbrook-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr)
+        return {};
+    return pattern;
+}
+
+}  // namespace
+
+std::string defaultAssetDir() {
+    return QB_BUILD_ASSET_DIR;
+}
+
+HeadlessPlatform::HeadlessPlatform(HeadlessConfig config) : config_(std::move(config)) {
+    dataDir_ = config_.dataDir;
+    if (dataDir_.empty()) {
+        dataDir_ = makeTemporaryDir();
+        ownsDataDir_ = !dataDir_.empty();
+    }
+    files_ = std::make_unique<desktop::DesktopFileSystem>(config_.assetDir, dataDir_);
+    settings_ = std::make_unique<desktop::FileSettingsStore>(dataDir_ + "/settings.txt");
+    audio_ = std::make_unique<RecordingAudio>(files_.get(), config_.audioForward);
+    host_ = std::make_unique<RecordingHost>(config_.hostForward);
+    trace_ = std::make_unique<RecordingTrace>(config_.traceForward);
+    log_ = std::make_unique<RecordingLog>(config_.logForward);
+    images_ = makeImageCodec();
+    fonts_ = makeFontRasterizer(files_.get());
+    stepRenderer_ = makeNullRenderer();
+
+    engine::Services services;
+    services.audio = audio_.get();
+    services.settings = settings_.get();
+    services.files = files_.get();
+    services.host = host_.get();
+    services.log = log_.get();
+    services.trace = trace_.get();
+    services.images = images_.get();
+    services.fonts = fonts_.get();
+    services.renderer = stepRenderer_.get();
+    services.makeOffscreenRenderer = [this] { return makeCaptureRenderer(); };
+    services.seed = config_.seed;
+    director_ = std::make_unique<engine::Director>(services);
+
+    auto view = engine::GLView::create("Quenbrook");
+    view->setFrameSize(
+        {static_cast<float>(config_.frameWidth), static_cast<float>(config_.frameHeight)});
+    director_->setOpenGLView(std::move(view));
+}
+
+HeadlessPlatform::~HeadlessPlatform() {
+    // The scene tree goes first: its nodes may still talk to the services on the way out.
+    director_.reset();
+    settings_.reset();
+    if (ownsDataDir_) {
+        std::error_code ec;
+        fs::remove_all(dataDir_, ec);
+    }
+}
+
+std::unique_ptr<engine::Renderer> HeadlessPlatform::makeCaptureRenderer() {
+    return makeSoftwareRenderer(&director_->getTextureCache(), config_.frameWidth,
+                                config_.frameHeight);
+}
+
+void HeadlessPlatform::step() {
+    ++ticks_;
+    if (!director_->isAnimationStopped())
+        director_->step();
+}
+
+void HeadlessPlatform::step(int count) {
+    for (int i = 0; i < count; ++i)
+        step();
+}
+
+void HeadlessPlatform::queue(engine::InputKind kind, engine::Vec2 viewPoint, int finger,
+                             engine::KeyCode key) {
+    if (background_)
+        return;
+    director_->getEventDispatcher().queue(
+        engine::InputEvent{.kind = kind, .id = finger, .viewPoint = viewPoint, .key = key});
+}
+
+void HeadlessPlatform::touchDown(engine::Vec2 viewPoint, int finger) {
+    queue(engine::InputKind::TOUCH_DOWN, viewPoint, finger);
+}
+
+void HeadlessPlatform::touchMove(engine::Vec2 viewPoint, int finger) {
+    queue(engine::InputKind::TOUCH_MOVE, viewPoint, finger);
+}
+
+void HeadlessPlatform::touchUp(engine::Vec2 viewPoint, int finger) {
+    queue(engine::InputKind::TOUCH_UP, viewPoint, finger);
+}
+
+void HeadlessPlatform::touchCancel(engine::Vec2 viewPoint, int finger) {
+    queue(engine::InputKind::TOUCH_CANCEL, viewPoint, finger);
+}
+
+void HeadlessPlatform::keyDown(int code) {
+    queue(engine::InputKind::KEY_DOWN, {}, 0, static_cast<engine::KeyCode>(code));
+}
+
+void HeadlessPlatform::keyUp(int code) {
+    queue(engine::InputKind::KEY_UP, {}, 0, static_cast<engine::KeyCode>(code));
+}
+
+engine::Vec2 HeadlessPlatform::designToView(engine::Vec2 designPoint) const {
+    return director_->getOpenGLView()->designToView(designPoint);
+}
+
+void HeadlessPlatform::enterBackground() {
+    if (background_)
+        return;
+    background_ = true;
+    if (app_ != nullptr) {
+        app_->applicationDidEnterBackground();
+    } else {
+        director_->stopAnimation();
+    }
+}
+
+void HeadlessPlatform::enterForeground() {
+    if (!background_)
+        return;
+    background_ = false;
+    if (app_ != nullptr) {
+        app_->applicationWillEnterForeground();
+    } else {
+        director_->startAnimation();
+    }
+}
+
+engine::Image HeadlessPlatform::capture() {
+    engine::Image image = director_->renderToImage();
+    if (!image.empty() && config_.bannerPx > 0) {
+        const int rows = config_.bannerPx * image.height / std::max(1, config_.frameHeight);
+        paintBannerStrip(image, rows);
+    }
+    return image;
+}
+
+bool HeadlessPlatform::saveScreenshot(const std::string& path) {
+    const engine::Image image = capture();
+    if (image.empty())
+        return false;
+    const auto png = images_->encodePng(image);
+    return png && desktop::writeFileAtomically(path, *png);
+}
+
+void paintBannerStrip(engine::Image& image, int px) {
+    const int rows = std::clamp(px, 0, image.height);
+    for (int y = image.height - rows; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            uint8_t* p = &image.rgba[(static_cast<size_t>(y) * image.width + x) * 4];
+            p[0] = p[1] = p[2] = 64;
+            p[3] = 255;
+        }
+    }
+}
+
+}  // namespace headless

@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "desktop/file_system.h"
+#include "desktop/paths.h"
+#include "desktop/settings_store.h"
+#include "desktop/sinks.h"
+#include "temp_dir.h"
+
+namespace {
+
+using desktop::FileSettingsStore;
+
+ino_t inodeOf(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+}
+
+TEST(SettingsStore, KeepsValuesAcrossAFlushAndAReload) {
+    const TempDir dir;
+    const std::string path = dir.file("settings.txt");
+    {
+        FileSettingsStore store(path);
+        EXPECT_FALSE(store.get("FirstInstall"));
+        store.setBoolForKey("FirstInstall", true);
+        store.set("odd key=\\", "line one\nline two = \\n\r");
+        store.setIntegerForKey("count", -12);
+        EXPECT_TRUE(store.flush());
+    }
+    const FileSettingsStore reread(path);
+    EXPECT_FALSE(reread.wasDamaged());
+    EXPECT_TRUE(reread.getBoolForKey("FirstInstall"));
+    EXPECT_EQ(reread.get("odd key=\\").value_or(""), "line one\nline two = \\n\r");
+    EXPECT_EQ(reread.getIntegerForKey("count"), -12);
+}
+
+TEST(SettingsStore, UnflushedChangesAreWrittenOnTheWayOut) {
+    const TempDir dir;
+    { FileSettingsStore(dir.file("settings.txt")).set("FirstInstall", "true"); }
+    EXPECT_EQ(FileSettingsStore(dir.file("settings.txt")).get("FirstInstall").value_or(""), "true");
+}
+
+TEST(SettingsStore, MissingEmptyOrDamagedFilesReadAsDefaults) {
+    const std::pair<const char*, bool> files[] = {
+        {"", false},                                              // empty
+        {"FirstInstall=true\n", true},                            // no header
+        {"# quenbrook settings 1\nFirstInstall\n", true},         // no separator
+        {"# quenbrook settings 1\nFirstInstall=tr\\ue\n", true},  // unknown escape
+        {"# quenbrook settings 1\nFirstInstall=tru", true},       // cut short
+        {"\x89PNG\r\n\x1a\n\0\0\0\rIHDR", true},                  // not text at all
+    };
+    for (const auto& [content, damaged] : files) {
+        const TempDir dir;
+        dir.write("settings.txt", std::string(content));
+        FileSettingsStore store(dir.file("settings.txt"));
+        EXPECT_FALSE(store.get("FirstInstall")) << content;
+        EXPECT_EQ(store.wasDamaged(), damaged) << content;
+        EXPECT_FALSE(store.getBoolForKey("FirstInstall", false));
+        // A damaged file is replaced by a good one on the next flush.
+        store.setBoolForKey("FirstInstall", true);
+        ASSERT_TRUE(store.flush());
+        EXPECT_TRUE(FileSettingsStore(dir.file("settings.txt")).getBoolForKey("FirstInstall"));
+    }
+    const TempDir dir;
+    EXPECT_FALSE(FileSettingsStore(dir.file("absent.txt")).wasDamaged());
+}
+
+TEST(SettingsStore, FlushReplacesTheFileByRenameAndLeavesNoTemporary) {
+    const TempDir dir;
+    const std::string path = dir.file("settings.txt");
+    FileSettingsStore store(path);
+    store.set("a", "1");
+    ASSERT_TRUE(store.flush());
+    const ino_t before = inodeOf(path);
+    store.set("a", "2");
+    ASSERT_TRUE(store.flush());
+    // A new file took the old one's name: a reader never sees a half-written file.
+    EXPECT_NE(inodeOf(path), before);
+    size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        ++files;
+    EXPECT_EQ(files, 1u);
+    EXPECT_EQ(dir.read("settings.txt"), "# quenbrook settings 1\na=2\n");
+}
+
+TEST(SettingsStore, FlushIntoAnImpossiblePlaceFails) {
+    const TempDir dir;
+    dir.write("plain-file", "x");
+    FileSettingsStore store(dir.file("plain-file") + "/settings.txt");
+    store.set("a", "1");
+    EXPECT_FALSE(store.flush());
+}
+
+TEST(FileSystem, ReadsAssetsByNameAndStaysInsideTheFolder) {
+    const TempDir dir;
+    std::filesystem::create_directories(dir.path() / "assets" / "sub");
+    dir.write("assets/a.png", "AB");
+    dir.write("assets/sub/b.mp3", "C");
+    dir.write("secret.txt", "no");
+    const desktop::DesktopFileSystem files(dir.file("assets") + "/", dir.file("data"));
+    EXPECT_EQ(files.readAsset("a.png"), (std::vector<uint8_t>{'A', 'B'}));
+    EXPECT_TRUE(files.assetExists("sub/b.mp3"));
+    EXPECT_EQ(files.assetPath("sub/b.mp3"), dir.file("assets") + "/sub/b.mp3");
+    for (const char* name :
+         {"missing.png", "", "sub", "../secret.txt", "sub/../../secret.txt", "/etc/hostname"}) {
+        EXPECT_FALSE(files.readAsset(name)) << name;
+        EXPECT_FALSE(files.assetExists(name)) << name;
+        EXPECT_EQ(files.assetPath(name), "") << name;
+    }
+}
+
+TEST(FileSystem, WritableFolderIsCreatedAndWrittenAtomically) {
+    const TempDir dir;
+    const desktop::DesktopFileSystem files(dir.file("assets"), dir.file("data/deeper/"));
+    EXPECT_EQ(files.writablePath(), dir.file("data/deeper"));
+    EXPECT_TRUE(std::filesystem::is_directory(files.writablePath()));
+    EXPECT_TRUE(files.writeFileAtomically("ScreenShot.png", {'P'}));
+    EXPECT_TRUE(files.writeFileAtomically(files.writablePath() + "/full.png", {'Q'}));
+    EXPECT_EQ(dir.read("data/deeper/ScreenShot.png"), "P");
+    EXPECT_EQ(dir.read("data/deeper/full.png"), "Q");
+}
+
+TEST(Paths, AssetFolderPrefersTheOptionThenTheBinarysFolderThenTheBuildTree) {
+    const TempDir dir;
+    desktop::Options options;
+    EXPECT_EQ(desktop::resolveAssetDir(options, dir.path().string()), QB_BUILD_ASSET_DIR);
+    std::filesystem::create_directories(dir.path() / "assets");
+    EXPECT_EQ(desktop::resolveAssetDir(options, dir.path().string()), dir.file("assets"));
+    options.assets = "/given";
+    EXPECT_EQ(desktop::resolveAssetDir(options, dir.path().string()), "/given");
+}
+
+TEST(Paths, DataFolderFollowsTheUsersDataHome) {
+    EXPECT_EQ(desktop::defaultDataDir("/x/data", "/home/u"), "/x/data/quenbrook");
+    EXPECT_EQ(desktop::defaultDataDir("relative", "/home/u"), "/home/u/.local/share/quenbrook");
+    EXPECT_EQ(desktop::defaultDataDir("", "/home/u"), "/home/u/.local/share/quenbrook");
+    EXPECT_EQ(desktop::defaultDataDir(nullptr, nullptr),
+              (std::filesystem::temp_directory_path() / "quenbrook").string());
+    desktop::Options options;
+    options.data = "/given";
+    EXPECT_EQ(desktop::resolveDataDir(options), "/given");
+}
+
+TEST(Trace, LinesHaveTimeKindAndText) {
+    struct Case {
+        double seconds;
+        const char* kind;
+        const char* text;
+        const char* line;
+    };
+    const Case cases[] = {
+        {0.0, "scene", "loading_add", "0.000 scene loading_add"},
+        {420 / 60.0, "scene", "Main_Screen", "7.000 scene Main_Screen"},
+        {595 / 60.0, "overlay", "setting_panel", "9.917 overlay setting_panel"},
+        {595 / 60.0, "host", "Show_Interstitial_AD", "9.917 host Show_Interstitial_AD"},
+        {612 / 60.0, "sound", "tap button.mp3", "10.200 sound tap button.mp3"},
+        {-0.0, "music", "BG_sound.mp3", "0.000 music BG_sound.mp3"},
+        {3600.0, "host", "", "3600.000 host"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(desktop::formatTraceLine(c.seconds, c.kind, c.text), c.line);
+}
+
+}  // namespace

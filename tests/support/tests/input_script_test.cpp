@@ -1,0 +1,98 @@
+#include "desktop/input_script.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "temp_dir.h"
+
+namespace {
+
+using desktop::ScriptAction;
+
+TEST(InputScript, ReadsEveryKindOfLine) {
+    const auto parsed = desktop::parseInputScript(
+        "# a whole-line comment\n"
+        "9.5 tap 275 181          # down and up\n"
+        "\n"
+        "20.0 down 199 600\n"
+        "20.1\tmove 300.5 603\r\n"
+        "20.2 up 412 606\n"
+        "25 key 6\n"
+        "30.0 background\n"
+        "31.0 foreground");
+    ASSERT_TRUE(std::holds_alternative<desktop::InputScript>(parsed))
+        << std::get<std::string>(parsed);
+    const auto& events = std::get<desktop::InputScript>(parsed).events;
+    ASSERT_EQ(events.size(), 7u);
+    EXPECT_EQ(events[0].action, ScriptAction::TAP);
+    EXPECT_DOUBLE_EQ(events[0].time, 9.5);
+    EXPECT_EQ(events[0].point, engine::Vec2(275, 181));
+    EXPECT_EQ(events[0].line, 2);
+    EXPECT_EQ(events[1].action, ScriptAction::DOWN);
+    EXPECT_EQ(events[2].action, ScriptAction::MOVE);
+    EXPECT_EQ(events[2].point, engine::Vec2(300.5f, 603));
+    EXPECT_EQ(events[3].action, ScriptAction::UP);
+    EXPECT_EQ(events[4].action, ScriptAction::KEY);
+    EXPECT_EQ(events[4].key, 6);
+    EXPECT_EQ(events[5].action, ScriptAction::BACKGROUND);
+    EXPECT_EQ(events[6].action, ScriptAction::FOREGROUND);
+    EXPECT_EQ(events[6].line, 9);
+}
+
+TEST(InputScript, EmptyAndCommentOnlyScriptsHaveNoEvents) {
+    for (const char* text : {"", "\n\n", "# nothing\n   # at all"}) {
+        const auto parsed = desktop::parseInputScript(text);
+        ASSERT_TRUE(std::holds_alternative<desktop::InputScript>(parsed)) << text;
+        EXPECT_TRUE(std::get<desktop::InputScript>(parsed).events.empty());
+    }
+}
+
+struct Malformed {
+    const char* text;
+    const char* message;
+};
+
+class InputScriptRejects : public testing::TestWithParam<Malformed> {};
+
+TEST_P(InputScriptRejects, NamingTheLine) {
+    const auto parsed = desktop::parseInputScript(GetParam().text);
+    ASSERT_TRUE(std::holds_alternative<std::string>(parsed)) << GetParam().text;
+    EXPECT_EQ(std::get<std::string>(parsed), GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, InputScriptRejects,
+    testing::Values(Malformed{"tap 1 2", "line 1: 'tap' is not a time in seconds"},
+                    Malformed{"1.0 tap 1 2\n-2 tap 1 2", "line 2: '-2' is not a time in seconds"},
+                    Malformed{"1.0", "line 1: missing event after the time"},
+                    Malformed{"1.0 press 1 2", "line 1: unknown event 'press'"},
+                    Malformed{"1.0 tap 1", "line 1: 'tap' takes 2 value(s), got 1"},
+                    Malformed{"1.0 move 1 2 3", "line 1: 'move' takes 2 value(s), got 3"},
+                    Malformed{"1.0 background now", "line 1: 'background' takes 0 value(s), got 1"},
+                    Malformed{"1.0 down x 2", "line 1: bad point 'x 2'"},
+                    Malformed{"1.0 up 1 inf", "line 1: bad point '1 inf'"},
+                    Malformed{"1.0 key back", "line 1: bad key code 'back'"},
+                    Malformed{"1.0 key -6", "line 1: bad key code '-6'"},
+                    Malformed{"\n# ok\n5 tap 1 2\n4 tap 1 2", "line 4: time goes back"}));
+
+TEST(InputScript, UnreadableFilesAreErrors) {
+    const auto dir = std::filesystem::temp_directory_path();
+    for (const std::string& path : {std::string("/nonexistent/script.txt"), dir.string()}) {
+        const auto loaded = desktop::loadInputScript(path);
+        ASSERT_TRUE(std::holds_alternative<std::string>(loaded)) << path;
+        EXPECT_EQ(std::get<std::string>(loaded), path + ": cannot read the input file");
+    }
+}
+
+TEST(InputScript, FileErrorsNameTheFile) {
+    const TempDir dir;
+    dir.write("script.txt", "1 tap 1 2\n2 wiggle\n");
+    const auto loaded = desktop::loadInputScript(dir.file("script.txt"));
+    ASSERT_TRUE(std::holds_alternative<std::string>(loaded));
+    EXPECT_EQ(std::get<std::string>(loaded),
+              dir.file("script.txt") + ": line 2: unknown event 'wiggle'");
+}
+
+}  // namespace

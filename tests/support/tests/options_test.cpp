@@ -1,0 +1,156 @@
+#include "desktop/options.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+std::variant<desktop::Options, std::string> parse(std::vector<std::string> args) {
+    args.insert(args.begin(), "quenbrook");
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    return desktop::parseOptions(static_cast<int>(argv.size()), argv.data());
+}
+
+desktop::Options parseGood(std::vector<std::string> args) {
+    auto result = parse(std::move(args));
+    if (auto* error = std::get_if<std::string>(&result)) {
+        ADD_FAILURE() << *error;
+        return {};
+    }
+    return std::get<desktop::Options>(result);
+}
+
+TEST(Options, DefaultsWithoutArguments) {
+    const auto o = parseGood({});
+    EXPECT_FALSE(o.headless);
+    EXPECT_FALSE(o.runFor);
+    EXPECT_FALSE(o.trace);
+    EXPECT_FALSE(o.seedGiven);
+    EXPECT_EQ(o.windowWidth, 1024);
+    EXPECT_EQ(o.windowHeight, 768);
+    EXPECT_EQ(o.bannerPx, 0);
+}
+
+TEST(Options, EveryOptionIsRead) {
+    const auto o = parseGood({"--headless",
+                              "--run-for",
+                              "8",
+                              "--screenshot",
+                              "out.png",
+                              "--screenshot-at",
+                              "2.5:a.png",
+                              "--screenshot-at=0:b:c.png",
+                              "--input",
+                              "in.txt",
+                              "--trace",
+                              "--seed",
+                              "42",
+                              "--assets",
+                              "A",
+                              "--data=D",
+                              "--window",
+                              "800x600",
+                              "--fullscreen",
+                              "--banner",
+                              "96",
+                              "--mute"});
+    EXPECT_TRUE(o.headless);
+    EXPECT_DOUBLE_EQ(o.runFor.value_or(-1), 8.0);
+    EXPECT_EQ(o.screenshot.value_or(""), "out.png");
+    ASSERT_EQ(o.screenshotsAt.size(), 2u);
+    EXPECT_DOUBLE_EQ(o.screenshotsAt[0].first, 2.5);
+    EXPECT_EQ(o.screenshotsAt[0].second, "a.png");
+    EXPECT_DOUBLE_EQ(o.screenshotsAt[1].first, 0.0);
+    EXPECT_EQ(o.screenshotsAt[1].second, "b:c.png");  // only the first colon splits
+    EXPECT_EQ(o.inputFile.value_or(""), "in.txt");
+    EXPECT_TRUE(o.trace);
+    EXPECT_EQ(o.seed, 42u);
+    EXPECT_TRUE(o.seedGiven);
+    EXPECT_EQ(o.assets.value_or(""), "A");
+    EXPECT_EQ(o.data.value_or(""), "D");
+    EXPECT_EQ(o.windowWidth, 800);
+    EXPECT_EQ(o.windowHeight, 600);
+    EXPECT_TRUE(o.fullscreen);
+    EXPECT_EQ(o.bannerPx, 96);
+    EXPECT_TRUE(o.mute);
+    EXPECT_TRUE(parseGood({"--help"}).help);
+}
+
+struct BadArguments {
+    std::vector<std::string> args;
+    std::string messagePart;
+};
+
+class OptionsRejects : public testing::TestWithParam<BadArguments> {};
+
+TEST_P(OptionsRejects, WithOneLineNamingTheProblem) {
+    auto result = parse(GetParam().args);
+    ASSERT_TRUE(std::holds_alternative<std::string>(result));
+    const auto& message = std::get<std::string>(result);
+    EXPECT_NE(message.find(GetParam().messagePart), std::string::npos) << message;
+    EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, OptionsRejects,
+    testing::Values(BadArguments{{"--bogus"}, "unknown option --bogus"},
+                    BadArguments{{"stray"}, "unexpected argument 'stray'"},
+                    BadArguments{{"--run-for"}, "--run-for needs a value"},
+                    BadArguments{{"--run-for", "abc"}, "--run-for"},
+                    BadArguments{{"--run-for", "-1"}, "--run-for"},
+                    BadArguments{{"--run-for", "nan"}, "--run-for"},
+                    BadArguments{{"--run-for", "5s"}, "--run-for"},
+                    BadArguments{{"--screenshot-at", "3"}, "SECONDS:PATH"},
+                    BadArguments{{"--screenshot-at", "x:a.png"}, "SECONDS:PATH"},
+                    BadArguments{{"--screenshot-at", "3:"}, "SECONDS:PATH"},
+                    BadArguments{{"--seed", "-4"}, "--seed"},
+                    BadArguments{{"--seed", ""}, "--seed"},
+                    BadArguments{{"--window", "800"}, "WIDTHxHEIGHT"},
+                    BadArguments{{"--window", "0x600"}, "WIDTHxHEIGHT"},
+                    BadArguments{{"--window", "800x-2"}, "WIDTHxHEIGHT"},
+                    BadArguments{{"--banner", "-1"}, "--banner"},
+                    BadArguments{{"--headless=yes"}, "--headless takes no value"},
+                    BadArguments{{"--screenshot="}, "--screenshot needs a file path"}));
+
+struct BinaryRun {
+    int exitCode = -1;
+    std::string output;
+};
+
+// Runs the built binary with its stdout dropped and its stderr captured.
+BinaryRun runBinary(const std::string& args) {
+    const std::string command = std::string(QB_BINARY) + " " + args + " 2>&1 >/dev/null";
+    BinaryRun run;
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return run;
+    std::array<char, 256> buffer{};
+    while (std::fgets(buffer.data(), buffer.size(), pipe) != nullptr)
+        run.output += buffer.data();
+    const int status = ::pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+TEST(Binary, BadArgumentsExitTwoWithOneLine) {
+    for (const char* args :
+         {"--bogus", "--run-for x", "--input /nonexistent/script.txt", "--window 12"}) {
+        const BinaryRun run = runBinary(args);
+        EXPECT_EQ(run.exitCode, 2) << args;
+        EXPECT_TRUE(run.output.starts_with("quenbrook: ")) << run.output;
+        EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
+    }
+}
+
+TEST(Binary, HelpExitsZero) {
+    EXPECT_EQ(runBinary("--help").exitCode, 0);
+}
+
+}  // namespace
