@@ -31,7 +31,9 @@ public:
     // (negative while it still runs).
     virtual double step(double dt) = 0;
     virtual bool isDone() const = 0;
-    void notifyStopped();
+    // Stopped before it finished: marks it stopped (composites pass it on) and calls the hook.
+    virtual void notifyStopped();
+    bool wasStopped() const { return stopped_; }
     Node* getTarget() const { return target_; }
 
 protected:
@@ -39,6 +41,7 @@ protected:
     Node* target_ = nullptr;
     double duration_ = 0.0;
     int tag_ = kInvalidTag;
+    bool stopped_ = false;
     std::function<void()> onStop_;
 };
 

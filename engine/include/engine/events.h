@@ -98,10 +98,15 @@ private:
     bool enabled_ = true;
     std::deque<InputEvent> pending_;
     std::vector<Entry> listeners_;
+    bool isRegistered(const Entry& e) const;
+    void endTouch();
+
     // The touch in progress: its finger and the listeners that claimed it.
     int activeFinger_ = -1;
     Vec2 activeStart_;
-    std::vector<std::weak_ptr<EventListenerTouchOneByOne>> claimed_;
+    std::vector<Entry> claimed_;
+    // Reused between deliveries so a touch allocates nothing once warmed up.
+    std::vector<Entry> scratch_;
 };
 
 }  // namespace engine

@@ -91,9 +91,19 @@ public:
     Color3B getColor() const { return color_; }
 
     // --- tree ---
-    // Adds and hands ownership to this node; returns the child for further set-up.
+    // Adds and hands ownership to this node; returns the child for further set-up. Without a
+    // z-order the child keeps its own; without a tag it keeps its own.
     template <class T>
-    T* addChild(std::unique_ptr<T> child, int localZOrder = 0, int tag = kInvalidTag) {
+    T* addChild(std::unique_ptr<T> child) {
+        T* raw = child.get();
+        if (raw != nullptr) {
+            const int z = raw->getLocalZOrder();
+            addChildNode(std::unique_ptr<Node>(std::move(child)), z, kInvalidTag);
+        }
+        return raw;
+    }
+    template <class T>
+    T* addChild(std::unique_ptr<T> child, int localZOrder, int tag = kInvalidTag) {
         T* raw = child.get();
         if (raw != nullptr) addChildNode(std::unique_ptr<Node>(std::move(child)), localZOrder, tag);
         return raw;
@@ -166,6 +176,8 @@ public:
 protected:
     void addChildNode(std::unique_ptr<Node> child, int localZOrder, int tag);
     void sortChildrenIfNeeded();
+    // A child was detached (removed or handed out).
+    virtual void onChildDetached(Node* /*child*/) {}
 
 private:
     Vec2 position_;

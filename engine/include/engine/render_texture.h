@@ -11,6 +11,7 @@ namespace engine {
 // A window-sized RGBA target: draw a node tree into it and save it as PNG.
 class RenderTexture : public Node {
 public:
+    RenderTexture();
     static std::unique_ptr<RenderTexture> create(int width, int height);
     bool init() override { return true; }
     bool init(int width, int height);

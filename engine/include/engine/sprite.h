@@ -12,6 +12,7 @@ namespace engine {
 // empty sprite (content size 0 x 0) and one log line.
 class Sprite : public Node {
 public:
+    Sprite();
     static std::unique_ptr<Sprite> create(const std::string& file);
     // A sub-rectangle of a file, in picture pixels (origin top-left).
     static std::unique_ptr<Sprite> create(const std::string& file, const Rect& rect);

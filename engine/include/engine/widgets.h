@@ -14,6 +14,7 @@ namespace engine {
 
 class Label : public Node {
 public:
+    Label();
     // `font` ending in ".ttf" loads that asset; anything else is a system font name.
     static std::unique_ptr<Label> createWithTTF(const std::string& text, const std::string& font,
                                                 float size, Size dimensions = {},
@@ -53,6 +54,7 @@ private:
 class ProgressTimer : public Node {
 public:
     enum class Type { RADIAL, BAR };
+    ProgressTimer();
     static std::unique_ptr<ProgressTimer> create(std::unique_ptr<Sprite> sprite);
     bool init() override { return true; }
     bool init(std::unique_ptr<Sprite> sprite);
@@ -91,9 +93,13 @@ public:
     const std::vector<MenuItemImage*>& getItems() const { return items_; }
     void onEnter() override;
 
+protected:
+    void onChildDetached(Node* child) override;
+
 private:
     MenuItemImage* itemForTouch(Vec2 glPoint) const;
     bool enabled_ = true;
+    bool listening_ = false;
     std::vector<MenuItemImage*> items_;
     MenuItemImage* selected_ = nullptr;
 };
@@ -137,10 +143,13 @@ public:
     void onEnter() override;
 
 private:
+    void showPicture(const std::string& file);
     Callback callback_;
     std::string normal_;
     std::string selectedFile_;
+    std::string disabledFile_;
     bool enabled_ = true;
+    bool listening_ = false;
 };
 
 }  // namespace engine
