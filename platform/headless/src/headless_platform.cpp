@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "service_factories.h"
+#include "sdl/factories.h"
 
 namespace fs = std::filesystem;
 
@@ -38,9 +38,9 @@ HeadlessPlatform::HeadlessPlatform(HeadlessConfig config) : config_(std::move(co
     host_ = std::make_unique<RecordingHost>(config_.hostForward);
     trace_ = std::make_unique<RecordingTrace>(config_.traceForward);
     log_ = std::make_unique<RecordingLog>(config_.logForward);
-    images_ = makeImageCodec();
-    fonts_ = makeFontRasterizer(files_.get());
-    stepRenderer_ = makeNullRenderer();
+    images_ = sdl::makeImageCodec();
+    fonts_ = sdl::makeFontRasterizer(files_.get());
+    stepRenderer_ = sdl::makeNullRenderer();
 
     engine::Services services;
     services.audio = audio_.get();
@@ -73,8 +73,8 @@ HeadlessPlatform::~HeadlessPlatform() {
 }
 
 std::unique_ptr<engine::Renderer> HeadlessPlatform::makeCaptureRenderer() {
-    return makeSoftwareRenderer(&director_->getTextureCache(), config_.frameWidth,
-                                config_.frameHeight);
+    return sdl::makeSoftwareRenderer(&director_->getTextureCache(), config_.frameWidth,
+                                     config_.frameHeight);
 }
 
 void HeadlessPlatform::step() {

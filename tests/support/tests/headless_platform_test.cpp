@@ -294,3 +294,37 @@ TEST(ScriptPlayer, EventsAreInjectedAtTheirStep) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Screenshot, DrawsTheRunningSceneAtFrameSizeWithTheBannerStrip) {
+    struct Case {
+        int frameW, frameH, bannerPx;
+    };
+    for (const Case c : {Case{1024, 768, 0}, Case{512, 384, 96}}) {
+        const TempDir dir;
+        headless::HeadlessConfig config;
+        config.frameWidth = c.frameW;
+        config.frameHeight = c.frameH;
+        config.bannerPx = c.bannerPx;
+        qbtest::Harness h(config);
+        auto scene = engine::Scene::create();
+        scene->addChild(engine::LayerColor::create({200, 0, 0, 255}));
+        h.show(std::move(scene));
+        ASSERT_TRUE(h.screenshot(dir.file("shot.png")));
+
+        const std::string png = dir.read("shot.png");
+        const auto image = h.platform().images().decode(
+            std::span(reinterpret_cast<const uint8_t*>(png.data()), png.size()));
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->width, c.frameW);
+        EXPECT_EQ(image->height, c.frameH);
+        const engine::Color4B red{200, 0, 0, 255};
+        const engine::Color4B strip{64, 64, 64, 255};
+        EXPECT_EQ(image->pixel(c.frameW / 2, c.frameH / 2), red);
+        EXPECT_EQ(image->pixel(3, c.frameH - 1), c.bannerPx > 0 ? strip : red);
+        EXPECT_EQ(image->pixel(3, c.frameH - 1 - c.bannerPx), red);
+    }
+}
+
+}  // namespace
