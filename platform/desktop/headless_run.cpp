@@ -9,9 +9,9 @@
 
 #include "desktop/host_standin.h"
 #include "desktop/paths.h"
+#include "desktop/script_player.h"
 #include "desktop/sinks.h"
 #include "headless/headless_platform.h"
-#include "headless/script_player.h"
 
 #if QB_HAVE_GAME_APP
 #include "app/GameApp.h"
@@ -42,7 +42,7 @@ std::vector<PendingShot> scheduleShots(const Options& options) {
     std::vector<PendingShot> shots;
     for (const auto& [seconds, path] : options.screenshotsAt) {
         // A shot at 0 shows the first drawn frame.
-        shots.push_back({std::max<uint64_t>(1, headless::ScriptPlayer::dueTick(seconds)), path});
+        shots.push_back({std::max<uint64_t>(1, desktop::ScriptPlayer::dueTick(seconds)), path});
     }
     std::stable_sort(shots.begin(), shots.end(),
                      [](const PendingShot& a, const PendingShot& b) { return a.tick < b.tick; });
@@ -104,10 +104,10 @@ int runHeadless(const Options& options, InputScript script) {
     std::signal(SIGINT, onInterrupt);
     std::signal(SIGTERM, onInterrupt);
 
-    headless::ScriptPlayer player(std::move(script), platform);
+    desktop::ScriptPlayer player(std::move(script), platform);
     auto shots = scheduleShots(options);
     const uint64_t endTick =
-        options.runFor ? headless::ScriptPlayer::dueTick(*options.runFor) : UINT64_MAX;
+        options.runFor ? desktop::ScriptPlayer::dueTick(*options.runFor) : UINT64_MAX;
     const auto started = std::chrono::steady_clock::now();
     bool allSaved = true;
     while (platform.ticks() < endTick && interrupted == 0) {

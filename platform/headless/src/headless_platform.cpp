@@ -120,6 +120,14 @@ void HeadlessPlatform::keyUp(int code) {
     queue(engine::InputKind::KEY_UP, {}, 0, static_cast<engine::KeyCode>(code));
 }
 
+void HeadlessPlatform::queueTouch(engine::InputKind kind, engine::Vec2 viewPoint) {
+    queue(kind, viewPoint, 0);
+}
+
+void HeadlessPlatform::queueKey(engine::InputKind kind, int code) {
+    queue(kind, {}, 0, static_cast<engine::KeyCode>(code));
+}
+
 engine::Vec2 HeadlessPlatform::designToView(engine::Vec2 designPoint) const {
     return director_->getOpenGLView()->designToView(designPoint);
 }

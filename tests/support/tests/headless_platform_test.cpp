@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "desktop/script_player.h"
 #include "engine/engine.h"
-#include "headless/script_player.h"
 #include "support/harness.h"
 #include "temp_dir.h"
 
@@ -262,7 +262,7 @@ TEST(Platform, TemporaryDataFolderGoesAwayAndAGivenOneStays) {
 }
 
 TEST(ScriptPlayer, EventsAreInjectedAtTheirStep) {
-    using headless::ScriptPlayer;
+    using desktop::ScriptPlayer;
     EXPECT_EQ(ScriptPlayer::dueTick(0.0), 0u);
     EXPECT_EQ(ScriptPlayer::dueTick(9.5), 570u);
     EXPECT_EQ(ScriptPlayer::dueTick(20.1), 1206u);  // 20.1 * 60 is a hair above 1206

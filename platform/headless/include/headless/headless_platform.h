@@ -7,6 +7,7 @@
 #include <string>
 
 #include "desktop/file_system.h"
+#include "desktop/script_player.h"
 #include "desktop/settings_store.h"
 #include "engine/director.h"
 #include "headless/recorders.h"
@@ -32,10 +33,10 @@ struct HeadlessConfig {
     engine::AudioBackend* audioForward = nullptr;
 };
 
-class HeadlessPlatform {
+class HeadlessPlatform : public desktop::ScriptTarget {
   public:
     explicit HeadlessPlatform(HeadlessConfig config = {});
-    ~HeadlessPlatform();
+    ~HeadlessPlatform() override;
     HeadlessPlatform(const HeadlessPlatform&) = delete;
     HeadlessPlatform& operator=(const HeadlessPlatform&) = delete;
 
@@ -49,7 +50,7 @@ class HeadlessPlatform {
     void step();
     void step(int count);
     // Ticks taken, counting those spent in the background.
-    uint64_t ticks() const { return ticks_; }
+    uint64_t ticks() const override { return ticks_; }
     double clockSeconds() const { return static_cast<double>(ticks_) * engine::kStepSeconds; }
     double gameSeconds() const { return director_->getGameSeconds(); }
 
@@ -62,12 +63,14 @@ class HeadlessPlatform {
     void touchCancel(engine::Vec2 viewPoint, int finger = 0);
     void keyDown(int code);
     void keyUp(int code);
+    void queueTouch(engine::InputKind kind, engine::Vec2 viewPoint) override;
+    void queueKey(engine::InputKind kind, int code) override;
     // Design units -> view coordinates of the current frame.
-    engine::Vec2 designToView(engine::Vec2 designPoint) const;
+    engine::Vec2 designToView(engine::Vec2 designPoint) const override;
 
     // --- lifecycle ---
-    void enterBackground();
-    void enterForeground();
+    void enterBackground() override;
+    void enterForeground() override;
     bool isInBackground() const { return background_; }
 
     // --- captures (the software renderer, only on demand) ---

@@ -1,24 +1,24 @@
-#include "headless/script_player.h"
+#include "desktop/script_player.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace headless {
+namespace desktop {
 
-ScriptPlayer::ScriptPlayer(desktop::InputScript script, HeadlessPlatform& platform)
-    : script_(std::move(script)), platform_(platform) {}
+ScriptPlayer::ScriptPlayer(InputScript script, ScriptTarget& target)
+    : script_(std::move(script)), target_(target) {}
 
 uint64_t ScriptPlayer::dueTick(double seconds) {
-    // Tolerate the rounding of times like 20.1 that fall on a step.
+    // Tolerate the rounding of times like 20.1 that fall on a tick.
     return static_cast<uint64_t>(std::max(0.0, std::ceil(seconds * 60.0 - 1e-6)));
 }
 
 void ScriptPlayer::injectDue() {
-    const uint64_t now = platform_.ticks();
+    const uint64_t now = target_.ticks();
     // A tap's lift goes first: it was pressed before anything due now.
     for (auto it = pendingUps_.begin(); it != pendingUps_.end();) {
         if (it->tick <= now) {
-            platform_.touchUp(it->viewPoint);
+            target_.queueTouch(engine::InputKind::TOUCH_UP, it->viewPoint);
             it = pendingUps_.erase(it);
         } else {
             ++it;
@@ -29,32 +29,32 @@ void ScriptPlayer::injectDue() {
     }
 }
 
-void ScriptPlayer::inject(const desktop::ScriptEvent& event) {
-    using desktop::ScriptAction;
-    const engine::Vec2 view = platform_.designToView(event.point);
+void ScriptPlayer::inject(const ScriptEvent& event) {
+    using engine::InputKind;
+    const engine::Vec2 view = target_.designToView(event.point);
     switch (event.action) {
         case ScriptAction::TAP:
-            platform_.touchDown(view);
-            pendingUps_.push_back({platform_.ticks() + 1, view});
+            target_.queueTouch(InputKind::TOUCH_DOWN, view);
+            pendingUps_.push_back({target_.ticks() + 1, view});
             break;
         case ScriptAction::DOWN:
-            platform_.touchDown(view);
+            target_.queueTouch(InputKind::TOUCH_DOWN, view);
             break;
         case ScriptAction::MOVE:
-            platform_.touchMove(view);
+            target_.queueTouch(InputKind::TOUCH_MOVE, view);
             break;
         case ScriptAction::UP:
-            platform_.touchUp(view);
+            target_.queueTouch(InputKind::TOUCH_UP, view);
             break;
         case ScriptAction::KEY:
-            platform_.keyDown(event.key);
-            platform_.keyUp(event.key);
+            target_.queueKey(InputKind::KEY_DOWN, event.key);
+            target_.queueKey(InputKind::KEY_UP, event.key);
             break;
         case ScriptAction::BACKGROUND:
-            platform_.enterBackground();
+            target_.enterBackground();
             break;
         case ScriptAction::FOREGROUND:
-            platform_.enterForeground();
+            target_.enterForeground();
             break;
     }
 }
@@ -63,4 +63,4 @@ bool ScriptPlayer::isFinished() const {
     return next_ == script_.events.size() && pendingUps_.empty();
 }
 
-}  // namespace headless
+}  // namespace desktop
