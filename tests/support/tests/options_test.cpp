@@ -2,11 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <algorithm>
-#include <array>
-#include <cstdio>
 #include <string>
+
+#include "run_binary.h"
 
 namespace {
 
@@ -119,33 +118,17 @@ INSTANTIATE_TEST_SUITE_P(
                     BadArguments{{"--headless=yes"}, "--headless takes no value"},
                     BadArguments{{"--screenshot="}, "--screenshot needs a file path"}));
 
-struct BinaryRun {
-    int exitCode = -1;
-    std::string output;
-};
-
-// Runs the built binary with its stdout dropped and its stderr captured.
-BinaryRun runBinary(const std::string& args) {
-    const std::string command = std::string(QB_BINARY) + " " + args + " 2>&1 >/dev/null";
-    BinaryRun run;
-    std::FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return run;
-    std::array<char, 256> buffer{};
-    while (std::fgets(buffer.data(), buffer.size(), pipe) != nullptr)
-        run.output += buffer.data();
-    const int status = ::pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
-
 TEST(Binary, BadArgumentsExitTwoWithOneLine) {
-    for (const char* args :
-         {"--bogus", "--run-for x", "--input /nonexistent/script.txt", "--window 12"}) {
+    const TempDir dir;
+    dir.write("bad.txt", "1.0 tap 10 10\n2.0 wiggle\n");
+    const std::vector<std::string> cases = {
+        "--bogus", "--run-for x", "--input /nonexistent/script.txt",
+        "--headless --input " + dir.file("bad.txt"), "--window 12"};
+    for (const std::string& args : cases) {
         const BinaryRun run = runBinary(args);
         EXPECT_EQ(run.exitCode, 2) << args;
-        EXPECT_TRUE(run.output.starts_with("quenbrook: ")) << run.output;
-        EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
+        EXPECT_TRUE(run.err.starts_with("quenbrook: ")) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     }
 }
 
