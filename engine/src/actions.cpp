@@ -157,7 +157,7 @@ class MoveTo final : public Leaf<MoveTo, IntervalAction> {
         from_ = target->getPosition();
     }
     void update(float t) override {
-        target_->setPosition(t >= 1.0f ? to_ : from_ + (to_ - from_) * t);
+        target_->setPosition(t == 1.0f ? to_ : from_ + (to_ - from_) * t);
     }
 
   private:
@@ -187,7 +187,7 @@ class JumpBy final : public Leaf<JumpBy, IntervalAction> {
         const float f = std::fmod(t * static_cast<float>(jumps_), 1.0f);
         const float lift = height_ * 4.0f * f * (1.0f - f);
         previous_ = start_ + Vec2{deltaNow_.x * t, deltaNow_.y * t + lift};
-        if (t >= 1.0f)
+        if (t == 1.0f)
             previous_ = start_ + deltaNow_;
         target_->setPosition(previous_);
     }
@@ -212,7 +212,7 @@ class ScaleTo final : public Leaf<ScaleTo, IntervalAction> {
         toY_ = relative_ ? fromY_ * sy_ : sy_;
     }
     void update(float t) override {
-        if (t >= 1.0f) {
+        if (t == 1.0f) {
             target_->setScale(toX_, toY_);
             return;
         }
@@ -234,7 +234,7 @@ class RotateTo final : public Leaf<RotateTo, IntervalAction> {
         // The short way round; the end value is the target itself.
         diff_ = std::remainder(to_ - from_, 360.0f);
     }
-    void update(float t) override { target_->setRotation(t >= 1.0f ? to_ : from_ + diff_ * t); }
+    void update(float t) override { target_->setRotation(t == 1.0f ? to_ : from_ + diff_ * t); }
 
   private:
     float to_;
@@ -250,8 +250,8 @@ class RotateBy final : public Leaf<RotateBy, IntervalAction> {
     }
     void update(float t) override {
         start_ += target_->getRotation() - previous_;
-        previous_ = start_ + by_ * std::min(t, 1.0f);
-        if (t >= 1.0f)
+        previous_ = start_ + by_ * t;
+        if (t == 1.0f)
             previous_ = start_ + by_;
         target_->setRotation(previous_);
     }
@@ -269,7 +269,7 @@ class FadeTo final : public Leaf<FadeTo, IntervalAction> {
         from_ = target->getOpacity();
     }
     void update(float t) override {
-        target_->setOpacity(t >= 1.0f ? to_ : lerpByte(from_, to_, std::max(t, 0.0f)));
+        target_->setOpacity(t == 1.0f ? to_ : lerpByte(from_, to_, std::max(t, 0.0f)));
     }
 
   private:
@@ -285,7 +285,7 @@ class TintTo final : public Leaf<TintTo, IntervalAction> {
         from_ = target->getColor();
     }
     void update(float t) override {
-        if (t >= 1.0f) {
+        if (t == 1.0f) {
             target_->setColor(to_);
             return;
         }
@@ -339,7 +339,7 @@ class ProgressFromTo final : public Leaf<ProgressFromTo, IntervalAction> {
     }
     void update(float t) override {
         if (bar_ != nullptr)
-            bar_->setPercentage(t >= 1.0f ? to_ : start_ + (to_ - start_) * t);
+            bar_->setPercentage(t == 1.0f ? to_ : start_ + (to_ - start_) * t);
     }
 
   private:

@@ -152,8 +152,8 @@ void Director::runWithScene(std::unique_ptr<Scene> scene) {
         scene = std::move(in);
     }
     impl_->running = std::move(scene);
-    Node::Internal::enterTree(*impl_->running);
     trace("scene", impl_->running->describe());
+    Node::Internal::enterTree(*impl_->running);
 }
 
 void Director::replaceScene(std::unique_ptr<Scene> scene) {
@@ -252,8 +252,8 @@ void Director::step() {
             textures_->purgeUnused();
         }
         m.running = std::move(next);
-        Node::Internal::enterTree(*m.running);
         trace("scene", m.running->describe());
+        Node::Internal::enterTree(*m.running);
     }
 
     // (2) Input.

@@ -53,11 +53,25 @@ struct Scheduler::Impl {
     std::vector<UpdateSlot> updates;
     std::vector<std::unique_ptr<Timer>> timers;
     bool updating = false;
+    // Non-zero while something may be calling out (callbacks, stop hooks): slots only get
+    // marked dead then, and are erased once nothing runs.
+    int busy = 0;
     bool actionsDirty = false;
     bool updatesDirty = false;
     bool timersDirty = false;
     uint64_t serial = 1;
     uint64_t nextSeq = 0;
+
+    struct Busy {
+        explicit Busy(Impl& impl) : m(impl) { ++m.busy; }
+        ~Busy() {
+            --m.busy;
+            m.compact();
+        }
+        Busy(const Busy&) = delete;
+        Busy& operator=(const Busy&) = delete;
+        Impl& m;
+    };
 
     void killAction(ActionSlot& slot, bool notify) {
         if (slot.dead)
@@ -72,7 +86,7 @@ struct Scheduler::Impl {
         timersDirty = true;
     }
     void compact() {
-        if (updating)
+        if (busy > 0)
             return;
         if (actionsDirty) {
             std::erase_if(actions, [](const ActionSlot& s) { return s.dead; });
@@ -97,6 +111,7 @@ void Scheduler::update(double dt) {
     now_ += dt;
     ++m.serial;
     m.updating = true;
+    const Impl::Busy busy(m);
 
     // Actions made during this pass wait for the next step.
     const size_t actionCount = m.actions.size();
@@ -162,7 +177,6 @@ void Scheduler::update(double dt) {
     }
 
     m.updating = false;
-    m.compact();
 }
 
 void Scheduler::addAction(Node* node, ActionPtr action) {
@@ -244,6 +258,7 @@ bool Scheduler::isScheduled(const Node* node, const std::string& key) const {
 
 void Scheduler::stopAllActions(Node* node) {
     Impl& m = *impl_;
+    const Impl::Busy busy(m);
     for (size_t i = 0; i < m.actions.size(); ++i) {
         if (m.actions[i].node == node)
             m.killAction(m.actions[i], true);
@@ -253,6 +268,7 @@ void Scheduler::stopAllActions(Node* node) {
 
 void Scheduler::stopAction(Node* node, Action* action) {
     Impl& m = *impl_;
+    const Impl::Busy busy(m);
     for (size_t i = 0; i < m.actions.size(); ++i) {
         ActionSlot& s = m.actions[i];
         if (s.node == node && s.action.get() == action && !s.dead) {
@@ -265,6 +281,7 @@ void Scheduler::stopAction(Node* node, Action* action) {
 
 void Scheduler::stopActionByTag(Node* node, int tag) {
     Impl& m = *impl_;
+    const Impl::Busy busy(m);
     for (size_t i = 0; i < m.actions.size(); ++i) {
         ActionSlot& s = m.actions[i];
         if (s.node == node && !s.dead && s.action->getTag() == tag) {
@@ -293,6 +310,7 @@ size_t Scheduler::runningActionCount(const Node* node) const {
 }
 
 void Scheduler::forget(Node* node) {
+    const Impl::Busy busy(*impl_);
     stopAllActions(node);
     unscheduleAll(node);
     unscheduleUpdate(node);
