@@ -24,7 +24,7 @@ JavaVM* sharedVm() {
     static JavaVM* const vm = [] {
         std::string classPath = std::string("-Djava.class.path=") + QB_TEST_JAVA_CLASSES;
         // -Xcheck:jni makes misuse of JNI (wrong types, calls with an exception pending) fatal or
-        // loud; -Xrs keeps the VM's hands off the process signals the sanitizer uses.
+        // loud; -Xrs leaves interrupt and quit signals to the test runner.
         JavaVMOption options[] = {{classPath.data(), nullptr},
                                   {const_cast<char*>("-Xcheck:jni"), nullptr},
                                   {const_cast<char*>("-Xrs"), nullptr}};
