@@ -14,6 +14,8 @@
 
 namespace engine {
 
+class Director;
+
 // The emitter description read from a .plist; unknown keys are ignored.
 struct ParticleConfig {
     int maxParticles = 0;
@@ -43,11 +45,15 @@ struct ParticleConfig {
 std::optional<ParticleConfig> parseParticlePlist(std::span<const uint8_t> bytes);
 
 class ParticleSystem : public Node {
-public:
+  public:
+    // Never null: a missing or unreadable file gives an empty system (and one log line).
     static std::unique_ptr<ParticleSystem> create(const std::string& plistFile);
     bool init() override { return true; }
+    // Both succeed with an empty system when the description can't be used.
     bool init(const std::string& plistFile);
     bool init(const ParticleConfig& config);
+    // Restarts the random stream (init seeds it from the game seed and the file name).
+    void seedRandom(uint64_t seed);
 
     void stopSystem();   // ends emission; live particles finish
     void resetSystem();  // clears and starts again
@@ -71,9 +77,19 @@ public:
         float timeToLive;
     };
     const std::vector<Particle>& particles() const { return particles_; }
+    // Where a particle is, in the parent's space (particles stay put when the emitter moves).
+    Vec2 particlePositionInParent(const Particle& particle) const;
 
-private:
+  private:
+    void loadTexture(Director& director);
+    std::optional<Image> decodeEmbeddedTexture(Director& director) const;
+    float randomMinus1To1();
+    void emitDue(float dt);
     void emit();
+    void advanceParticles(float dt);
+    void advanceGravity(Particle& particle, float dt) const;
+
+    std::string plistFile_;
     ParticleConfig config_;
     std::shared_ptr<Texture> texture_;
     std::vector<Particle> particles_;
@@ -81,6 +97,8 @@ private:
     bool active_ = false;
     float elapsed_ = 0.0f;
     float emitCounter_ = 0.0f;
+    std::vector<Vertex> vertices_;
+    std::vector<uint16_t> indices_;
 };
 
 }  // namespace engine
