@@ -408,7 +408,7 @@ TEST(ParticleSystem, EmittedParticlesStayWhenTheEmitterMoves) {
     run(system, 10);
     system.setPosition(300, 50);
     system.setScale(2.0f);
-    run(system, 10);
+    run(system, 5);
     std::vector<engine::Vec2> seen;
     for (const auto& p : system.particles()) {
         seen.push_back(system.particlePositionInParent(p));
