@@ -4,6 +4,7 @@
   svgtool.py shadow ITEM.svg OUT.svg          outline of an item: same size, dashed rim
   svgtool.py rotate SRC.svg DEGREES OUT.svg   the picture turned about its centre
   svgtool.py wire TABLE K OUT.svg             wire K of the circuit board, end to end
+  svgtool.py panel TEMPLATE TABLE OUT.svg    circuit board with pads and tracks
   svgtool.py belt SRC.svg K OUT.svg           belt frame K: its pattern moved on
   svgtool.py fill TEMPLATE.svg OUT.svg KEY=VALUE...   template with {KEY} filled in
   svgtool.py pending NAME OUT.svg             a plain stand-in for a picture not drawn yet
@@ -159,6 +160,31 @@ def wire(table_path, k, out_path):
     write(out_path, out)
 
 
+def panel(template_path, table_path, out_path):
+    """The circuit board: the template's drawing plus a screw pad at every wire terminal and
+    a printed track from each wire's end to the next wire's start, all in design units
+    (the template maps them onto the picture with a {DESIGN} group)."""
+    rows = read_wire_table(table_path)
+    tracks, pads = [], []
+    ks = sorted(rows)
+    for a, b in zip(ks, ks[1:]):
+        ex, ey = rows[a][0][4:6]
+        sx, sy = rows[b][0][2:4]
+        tracks.append("M%g %g L%g %g" % (ex, ey, sx, sy))
+    for k in ks:
+        (_, _, sx, sy, ex, ey), colour = rows[k]
+        for x, y in ((sx, sy), (ex, ey)):
+            pads.append('<circle cx="%g" cy="%g" r="17" fill="%s" stroke="%s" stroke-width="4"/>'
+                        '<circle cx="%g" cy="%g" r="8" fill="#FFD54F" stroke="%s" stroke-width="3"/>'
+                        % (x, y, colour, OUTLINE, x, y, OUTLINE))
+    d = " ".join(tracks)
+    track_svg = ('<path d="%s" fill="none" stroke="%s" stroke-width="16" stroke-linecap="round"/>'
+                 '<path d="%s" fill="none" stroke="#FFB74D" stroke-width="8" stroke-linecap="round"/>'
+                 % (d, OUTLINE, d))
+    text = read(template_path).replace("{TRACKS}", track_svg).replace("{PADS}", "\n".join(pads))
+    write(out_path, text)
+
+
 def belt(src_path, k, out_path):
     """The belt picture marks its moving pattern with {SHIFT}: frame k moves it on."""
     text = read(src_path)
@@ -204,6 +230,8 @@ def main(argv):
         rotate(args[0], float(args[1]), args[2])
     elif cmd == "wire" and len(args) == 3:
         wire(args[0], int(args[1]), args[2])
+    elif cmd == "panel" and len(args) == 3:
+        panel(*args)
     elif cmd == "belt" and len(args) == 3:
         belt(args[0], int(args[1]), args[2])
     elif cmd == "pending" and len(args) == 2:
