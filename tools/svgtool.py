@@ -194,6 +194,24 @@ def belt(src_path, k, out_path):
     write(out_path, text.replace("{SHIFT}", "%g" % shift).replace("{NSHIFT}", "%g" % -shift))
 
 
+def include(base, spec, prefix):
+    """FILE, or FILE@cx,cy,w,h: the picture fitted (aspect kept) into the box of size w x h
+    centred at (cx, cy); several may be joined with '+'."""
+    out = []
+    for part in spec.split("+"):
+        path, _, box = part.partition("@")
+        text = read(os.path.join(base, path))
+        body = prefix_ids(svg_body(text), prefix + str(len(out)) + "_")
+        if box:
+            cx, cy, bw, bh = (float(v) for v in box.split(","))
+            w, h = svg_size(text)
+            k = min(bw / w, bh / h)
+            body = '<g transform="translate(%g %g) scale(%g)">%s</g>' % (
+                cx - w * k / 2, cy - h * k / 2, k, body)
+        out.append(body)
+    return "".join(out)
+
+
 def fill(template_path, out_path, pairs):
     """KEY=VALUE fills {KEY}; KEY=@file.svg pastes that picture's drawing (path relative
     to the template), so one frame can carry a different drawing per family member."""
@@ -202,7 +220,7 @@ def fill(template_path, out_path, pairs):
     for n, pair in enumerate(pairs):
         key, _, value = pair.partition("=")
         if value.startswith("@"):
-            value = prefix_ids(svg_body(read(os.path.join(base, value[1:]))), "inc%d_" % n)
+            value = include(base, value[1:], "inc%d_" % n)
         text = text.replace("{%s}" % key, value)
     left = re.findall(r"\{[A-Z_]+\}", text)
     if left:
