@@ -95,8 +95,11 @@ bool ParticleSystem::init(const ParticleConfig& config) {
     particles_.clear();
     particles_.reserve(static_cast<size_t>(config_.maxParticles));
     Director* director = Director::getInstance();
-    seedRandom(mixSeed(director != nullptr ? director->getServices().seed : 1) ^
-               hashName(plistFile_));
+    // The step of creation keeps successive bursts of one file apart; a replay with the same
+    // seed creates them at the same steps.
+    const uint64_t gameSeed = director != nullptr ? director->getServices().seed : 1;
+    const uint64_t step = director != nullptr ? director->getStepCount() : 0;
+    seedRandom(mixSeed(gameSeed) ^ hashName(plistFile_) ^ mixSeed(step + 0x51ed27u));
     if (director != nullptr)
         loadTexture(*director);
     active_ = true;

@@ -265,6 +265,14 @@ TEST(ParticleSystem, StreamIsSeededFromTheGameSeed) {
     };
     EXPECT_EQ(runWithSeed(3), runWithSeed(3));
     EXPECT_NE(runWithSeed(3), runWithSeed(4));
+
+    // Bursts of one effect made at different steps don't repeat each other.
+    engine::Director director(engine::Services{});
+    ParticleSystem first, second;
+    first.init(randomConfig());
+    director.step();
+    second.init(randomConfig());
+    EXPECT_NE(positionsAfter(first, 30), positionsAfter(second, 30));
 }
 
 TEST(ParticleSystem, EmitsMaxParticlesPerLifespan) {

@@ -52,7 +52,7 @@ class ParticleSystem : public Node {
     // Both succeed with an empty system when the description can't be used.
     bool init(const std::string& plistFile);
     bool init(const ParticleConfig& config);
-    // Restarts the random stream (init seeds it from the game seed and the file name).
+    // Restarts the random stream (init seeds it from the game seed, the file name and the step).
     void seedRandom(uint64_t seed);
 
     void stopSystem();   // ends emission; live particles finish
