@@ -3,6 +3,7 @@
 // exactly 1/60 s, points are given in design units and reach the dispatcher as view
 // coordinates of the current frame.
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +30,14 @@ class Harness {
     // Rounded to whole steps.
     void advance(double seconds);
     double gameSeconds() const { return platform_->gameSeconds(); }
+    // Steps one at a time until `done()` holds; false if `limitSeconds` pass first.
+    template <class Done>
+    bool stepUntil(Done done, double limitSeconds) {
+        const auto limit = std::llround(limitSeconds / engine::kStepSeconds);
+        for (long long i = 0; i < limit && !done(); ++i)
+            step();
+        return done();
+    }
     uint64_t steps() const { return platform_->ticks(); }
 
     // --- a finger, in design units; each event is followed by one step ---

@@ -328,3 +328,16 @@ TEST(Screenshot, DrawsTheRunningSceneAtFrameSizeWithTheBannerStrip) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Harness, StepUntilStopsAsSoonAsTheConditionHolds) {
+    qbtest::Harness h;
+    const uint64_t start = h.steps();
+    EXPECT_TRUE(h.stepUntil([&] { return h.steps() - start == 30; }, 1.0));
+    EXPECT_EQ(h.steps() - start, 30u);
+    EXPECT_FALSE(h.stepUntil([] { return false; }, 0.5));
+    EXPECT_EQ(h.steps() - start, 60u);
+}
+
+}  // namespace
