@@ -4,14 +4,16 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <optional>
 #include <random>
 #include <thread>
 
-#include "desktop/host_standin.h"
 #include "desktop/paths.h"
 #include "desktop/script_player.h"
 #include "desktop/sinks.h"
+#include "engine/log.h"
 #include "headless/headless_platform.h"
+#include "host/desktop_channel.h"
 
 #if QB_HAVE_GAME_APP
 #include "app/GameApp.h"
@@ -77,12 +79,24 @@ void shutDownGame(headless::HeadlessPlatform& platform) {
 #endif
 }
 
+// The desktop stand-ins for the host; nobody is there to answer a question or look at a page.
+host::DesktopHostConfig desktopHost(headless::HeadlessPlatform& platform, const Options& options) {
+    host::DesktopHostConfig config;
+    config.settings = &platform.settings();
+    config.writableFolder = platform.dataDir();
+    config.bannerPx = options.bannerPx;
+    config.openUrl = [](const std::string& url) {
+        engine::log("host", "headless: not opening %s", url.c_str());
+    };
+    return config;
+}
+
 }  // namespace
 
 int runHeadless(const Options& options, InputScript script) {
     StderrLogSink log;
     StreamTraceSink trace(stdout);
-    MissingHost host;
+    std::optional<host::DesktopChannel> host;
     headless::HeadlessConfig config;
     config.assetDir = resolveAssetDir(options, executableDir());
     config.dataDir = resolveDataDir(options);
@@ -90,10 +104,11 @@ int runHeadless(const Options& options, InputScript script) {
     config.frameHeight = options.windowHeight;
     config.seed = chooseSeed(options);
     config.bannerPx = options.bannerPx;
-    config.hostForward = &host;
     config.traceForward = options.trace ? &trace : nullptr;
     config.logForward = &log;
     headless::HeadlessPlatform platform(config);
+    host.emplace(desktopHost(platform, options));
+    platform.host().setForward(&*host);
     if (options.trace)
         trace.event(0.0, "seed", std::to_string(config.seed));
 
