@@ -269,12 +269,12 @@ void Director::step() {
         r.beginFrame({0, 0, 0, 255});
         DrawContext ctx{r, *textures_};
         const double half = m.fadeDuration / 2.0;
-        Scene* shown = m.fading && m.fadeElapsed < half ? m.outgoing.get() : m.running.get();
+        const bool firstHalf = m.fading && m.fadeElapsed < half - kFadeSlack;
+        Scene* shown = firstHalf ? m.outgoing.get() : m.running.get();
         if (shown != nullptr)
             shown->visit(ctx, AffineTransform::identity());
         if (m.fading) {
-            const double f =
-                m.fadeElapsed < half ? m.fadeElapsed / half : 1.0 - (m.fadeElapsed - half) / half;
+            const double f = firstHalf ? m.fadeElapsed / half : 1.0 - (m.fadeElapsed - half) / half;
             const auto alpha = static_cast<uint8_t>(std::clamp(f, 0.0, 1.0) * 255.0 + 0.5);
             const Size win = getWinSize();
             drawQuad(r, nullptr, AffineTransform::identity(), Rect{0, 0, win.width, win.height}, {},

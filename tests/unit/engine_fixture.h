@@ -89,6 +89,8 @@ class RecordingRenderer : public Renderer {
                          {vertices.begin(), vertices.end()},
                          indices.size(),
                          blend});
+        if (drawnInto != nullptr)
+            drawnInto->push_back(quads.back().texture);
     }
     void endFrame() override {}
     Image readPixels() override { return {static_cast<int>(kDesignWidth), 1, {}}; }
@@ -101,6 +103,7 @@ class RecordingRenderer : public Renderer {
 
     bool pixels = false;
     int frames = 0;
+    std::vector<std::string>* drawnInto = nullptr;  // outlives the renderer
     std::vector<Quad> quads;
 };
 

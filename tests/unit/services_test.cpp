@@ -1,0 +1,123 @@
+#include <algorithm>
+
+#include "engine_fixture.h"
+
+namespace enginetest {
+namespace {
+
+class MemorySettings : public SettingsStore {
+  public:
+    std::optional<std::string> get(const std::string& key) const override {
+        const auto it = values.find(key);
+        if (it == values.end())
+            return std::nullopt;
+        return it->second;
+    }
+    void set(const std::string& key, const std::string& value) override { values[key] = value; }
+    bool flush() override { return true; }
+    std::map<std::string, std::string> values;
+};
+
+TEST(Settings, TypedHelpersReadBackWhatTheyWroteAndFallBackOnJunk) {
+    MemorySettings s;
+    s.setBoolForKey("FirstInstall", true);
+    s.setIntegerForKey("level", -42);
+    EXPECT_TRUE(s.getBoolForKey("FirstInstall"));
+    EXPECT_EQ(s.getIntegerForKey("level"), -42);
+    s.values["junk"] = "12abc";
+    struct Case {
+        std::string stored;
+        bool asBool;
+        int asInt;
+    };
+    const Case cases[] = {{"true", true, 7}, {"false", false, 7}, {"1", true, 1},
+                          {"0", false, 0},   {"12abc", true, 7},  {"", true, 7}};
+    for (const Case& c : cases) {
+        s.values["k"] = c.stored;
+        EXPECT_EQ(s.getBoolForKey("k", true), c.asBool) << c.stored;
+        EXPECT_EQ(s.getIntegerForKey("k", 7), c.asInt) << c.stored;
+    }
+    EXPECT_EQ(s.getIntegerForKey("absent", 3), 3);
+    EXPECT_EQ(s.getStringForKey("absent", "x"), "x");
+}
+
+using ServicesTest = EngineTest;
+
+TEST_F(ServicesTest, AudioAndHostCallsAreTracedAndForwarded) {
+    struct Backend : AudioBackend {
+        std::vector<std::string> calls;
+        void playMusic(const std::string& f, bool loop) override {
+            calls.push_back("music " + f + (loop ? " loop" : ""));
+        }
+        void pauseMusic() override { calls.push_back("pause"); }
+        void resumeMusic() override { calls.push_back("resume"); }
+        void setMusicVolume(float v) override { calls.push_back("mvol " + std::to_string(v)); }
+        unsigned playEffect(const std::string& f, bool, float, float, float) override {
+            calls.push_back("effect " + f);
+            return 5;
+        }
+        void stopAllEffects() override { calls.push_back("stop"); }
+        void setEffectsVolume(float v) override { calls.push_back("evol " + std::to_string(v)); }
+    } audio;
+    struct Channel : HostChannel {
+        std::vector<std::string> calls;
+        void callStaticVoid(const std::string& cls, const std::string& m, const std::string& sig,
+                            const std::optional<std::string>& arg) override {
+            calls.push_back(cls + "." + m + sig + (arg ? " " + *arg : ""));
+        }
+        std::optional<std::string> callStaticString(const std::string&, const std::string& m,
+                                                    const std::string&) override {
+            if (m == "missing")
+                return std::nullopt;
+            return "90";
+        }
+    } host;
+    director.reset();
+    services.audio = &audio;
+    services.host = &host;
+    director = std::make_unique<Director>(services);
+    step(60);
+
+    AudioEngine& a = AudioEngine::getInstance();
+    a.playBackgroundMusic("BG_sound.mp3", true);
+    EXPECT_EQ(a.playEffect("tap button.mp3"), 5u);
+    a.setEffectsVolume(1.5f);
+    EXPECT_EQ(a.getEffectsVolume(), 1.0f);
+    HostBridge& h = director->getHost();
+    h.callStaticVoidMethod("org/x/A", "Show_Banner", "()V");
+    h.callStaticVoidMethod("org/x/A", "ShareImageAndroidJNI", "(Ljava/lang/String;)V", "/p.png");
+    EXPECT_EQ(h.callStaticStringMethod("org/x/A", "Get_Banner_Height", "()Ljava/lang/String;"),
+              "90");
+    EXPECT_EQ(h.callStaticStringMethod("org/x/A", "missing", "()Ljava/lang/String;"), "");
+
+    EXPECT_EQ(audio.calls, (std::vector<std::string>{"music BG_sound.mp3 loop",
+                                                     "effect tap button.mp3", "evol 1.000000"}));
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"org/x/A.Show_Banner()V",
+                                                    "org/x/A.ShareImageAndroidJNI(Ljava/lang/"
+                                                    "String;)V /p.png"}));
+    EXPECT_EQ(trace.lines, (std::vector<std::string>{
+                               "1.000 music BG_sound.mp3", "1.000 sound tap button.mp3",
+                               "1.000 host Show_Banner", "1.000 host ShareImageAndroidJNI /p.png",
+                               "1.000 host Get_Banner_Height", "1.000 host missing"}));
+}
+
+TEST_F(ServicesTest, LogLinesGoToTheSinkFormatted) {
+    log("game", "level %d of %s", 3, "five");
+    EXPECT_EQ(logs.lines, (std::vector<std::string>{"game: level 3 of five"}));
+}
+
+TEST_F(ServicesTest, RandomIsSeededAndStaysInRange) {
+    director.reset();
+    services.seed = 42;
+    director = std::make_unique<Director>(services);
+    std::vector<int> first;
+    for (int i = 0; i < 50; ++i)
+        first.push_back(randomInt(1, 6));
+    director->getRandom().seed(42);
+    for (int i = 0; i < 50; ++i)
+        EXPECT_EQ(randomInt(1, 6), first[static_cast<size_t>(i)]);
+    EXPECT_TRUE(std::all_of(first.begin(), first.end(), [](int v) { return v >= 1 && v <= 6; }));
+}
+
+}  // namespace
+}  // namespace enginetest
