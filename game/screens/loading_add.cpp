@@ -1,0 +1,157 @@
+#include "screens/loading_add.h"
+
+#include <cstdio>
+
+#include "app/EmptyNode.h"
+#include "app/GameState.h"
+#include "bridge/BridgeClass.h"
+#include "screens/LevelScreen.h"
+#include "screens/Main_Screen.h"
+
+namespace {
+
+constexpr double kFirstRunSeconds = 7.0;
+constexpr double kLaterRunSeconds = 2.0;
+constexpr double kFadeToListSeconds = 1.0;
+
+engine::Size windowSize() {
+    return engine::Director::getInstance()->getWinSize();
+}
+
+}  // namespace
+
+std::unique_ptr<engine::Scene> loading_add::createScene() {
+    auto scene = engine::Scene::create();
+    scene->addChild(engine::create<loading_add>());
+    return scene;
+}
+
+bool loading_add::init() {
+    if (!engine::Layer::init())
+        return false;
+
+    const auto win = windowSize();
+    background = addChild(engine::Sprite::create("L1_BG.png"));
+    background->setPosition(win.width * 0.5f, win.height * 0.5f);
+    background->setScale(widthRatio(), heightRatio());
+
+    addTitle();
+    addProgress();
+    if (!isFirstTimeLoad) {
+        startFirstRun();
+    } else {
+        startLaterRun();
+    }
+
+    setAnchorPoint({0.5f, 1.0f});
+    viewScale();
+    schedule([this](float) { viewScale(); }, "viewScale");
+
+    listenToTouches();
+    return true;
+}
+
+void loading_add::addTitle() {
+    titleLayer = addChild(engine::create<engine::Layer>());
+    for (size_t i = 0; i < titleLetters.size(); ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "MS_TL_%zu.png", i + 1);
+        titleLetters[i] = titleLayer->addChild(engine::Sprite::create(name));
+        titleLetters[i]->setScale(averageRatio());
+    }
+    for (size_t i = 0; i < titleLetters.size(); ++i) {
+        const auto p = kTitleLetterPositions[i];
+        titleLetters[i]->setPosition(designPoint(p.x, p.y));
+    }
+}
+
+void loading_add::addProgress() {
+    auto label = orEmpty(engine::Label::createWithTTF("Loading...", "BD_Cartoon_Shout_0.ttf", 50,
+                                                      {}, engine::TextHAlignment::LEFT,
+                                                      engine::TextVAlignment::TOP));
+    label->setPosition(designPoint(526, 138));
+    label->setScale(widthRatio(), heightRatio());
+    loadingLabel = addChild(std::move(label), 20);
+    loadingLabel->setTextColor({0, 0, 0, 255});
+
+    progressBack = addChild(engine::Sprite::create("Progress_back.png"), 2);
+    progressBack->setPosition(designPoint(512, 224));
+    progressBack->setScale(widthRatio(), heightRatio());
+
+    auto bar = orEmpty(engine::ProgressTimer::create(engine::Sprite::create("Progress_bar.png")));
+    bar->setType(engine::ProgressTimer::Type::BAR);
+    bar->setPosition(designPoint(512, 224));
+    bar->setScale(1.0f);
+    bar->setPercentage(0.0f);
+    bar->setMidpoint({0.0f, 1.0f});
+    bar->setBarChangeRate({1.0f, 0.0f});
+    progressBar = addChild(std::move(bar), 3);
+}
+
+void loading_add::startFirstRun() {
+    isFirstTimeLoad = true;
+    progressBar->runAction(engine::progressTo(kFirstRunSeconds, 100.0f));
+    scheduleOnce([this](float) { ReplaceToMainScreen(); }, kFirstRunSeconds, "ReplaceToMainScreen");
+}
+
+void loading_add::startLaterRun() {
+    loadingLabel->setVisible(false);
+    progressBack->setVisible(false);
+    progressBar->setVisible(false);
+    scheduleOnce([this](float) { Full_Add(); }, 0.0, "Full_Add");
+    scheduleOnce([this](float) { ReplaceScene(); }, kLaterRunSeconds, "ReplaceScene");
+}
+
+void loading_add::listenToTouches() {
+    auto listener = engine::EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) {
+        return onTouchesBegan(t, e);
+    };
+    listener->onTouchMoved = [this](engine::Touch* t, engine::Event* e) { onTouchesMoved(t, e); };
+    listener->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { onTouchesEnded(t, e); };
+    engine::Director::getInstance()->getEventDispatcher().addEventListenerWithSceneGraphPriority(
+        listener, this);
+}
+
+void loading_add::ReplaceToMainScreen() {
+    engine::Director::getInstance()->replaceScene(Main_Screen::createScene());
+}
+
+void loading_add::ReplaceScene() {
+    engine::Director::getInstance()->replaceScene(
+        engine::TransitionFade::create(kFadeToListSeconds, LevelScreen::createScene()));
+}
+
+// Every second loading screen after the first asks for a full-screen ad.
+void loading_add::Full_Add() {
+    const int count = isFullAdShow + 1;
+    if (count > 1) {
+        isFullAdShow = 0;
+        BridgeClass::admobFullAd();
+    } else {
+        isFullAdShow = count;
+    }
+}
+
+// Squeezes the layer towards its top edge so the bottom banner covers nothing.
+void loading_add::viewScale() {
+    setScaleY(BridgeClass::scaleMyView());
+}
+
+void loading_add::storeTouch(const engine::Touch* touch) {
+    const auto gl = engine::Director::getInstance()->convertToGL(touch->getLocationInView());
+    touchPoint = convertToNodeSpace(gl);
+}
+
+bool loading_add::onTouchesBegan(engine::Touch* touch, engine::Event*) {
+    storeTouch(touch);
+    return true;
+}
+
+void loading_add::onTouchesMoved(engine::Touch* touch, engine::Event*) {
+    storeTouch(touch);
+}
+
+void loading_add::onTouchesEnded(engine::Touch* touch, engine::Event*) {
+    storeTouch(touch);
+}
