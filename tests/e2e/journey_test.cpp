@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/sprite.h"
 #include "support/game_harness.h"
 
 // A child's journeys through the menus: only touches, keys and time; the screen is read back
