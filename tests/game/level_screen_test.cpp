@@ -126,6 +126,7 @@ TEST_F(LevelList, BackKeyWorksOnlyAfterOneSecondAndFadesToTheTitle) {
     EXPECT_EQ(h.runningLayer<LevelScreen>(), list);
     h.advance(0.3);
     h.key(6);
+    h.step();
     ASSERT_NE(h.runningLayer<Main_Screen>(), nullptr);
     EXPECT_TRUE(h.director().isTransitionRunning());
     h.advance(0.5);

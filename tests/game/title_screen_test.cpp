@@ -162,21 +162,15 @@ TEST_F(TitleScreen, PlayKeepsInputClosedUntilTheLevelListIsSetUp) {
     waitUntilSettled();
     h.tap(kPlay);
     EXPECT_EQ(h.sounds().back(), "tap button.mp3");
-    bool closedAllAlong = true;
+    EXPECT_FALSE(inputOpen(h));
+    // The list opens input in its set-up, which runs when the loading screen's 2.0 s are up.
     ASSERT_TRUE(stepUntil(
-        h,
-        [&] {
-            if (h.runningLayer<LevelScreen>() != nullptr)
-                return true;
-            closedAllAlong = closedAllAlong && !inputOpen(h);
-            return false;
-        },
-        4.0));
-    EXPECT_TRUE(closedAllAlong);
-    EXPECT_TRUE(inputOpen(h));
+        h, [&] { return inputOpen(h); }, 4.0));
     const auto starts = sceneStarts(h);
-    ASSERT_GE(starts.size(), 2u);
-    EXPECT_EQ(starts[starts.size() - 2].second, "loading_add");
+    ASSERT_EQ(starts.back().second, "loading_add");
+    EXPECT_NEAR(h.gameSeconds() - starts.back().first, 2.0, 1.5 * engine::kStepSeconds);
+    h.step();
+    EXPECT_NE(h.runningLayer<LevelScreen>(), nullptr);
 }
 
 }  // namespace
