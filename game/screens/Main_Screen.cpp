@@ -104,11 +104,12 @@ void Main_Screen::requestCrossPromotion() {
 
 void Main_Screen::addTitle() {
     titleLayer = addChild(engine::create<engine::Layer>());
-    for (size_t i = 0; i < titleLetters.size(); ++i) {
+    for (int n = 1; n <= static_cast<int>(titleLetters.size()); ++n) {
         char name[32];
-        std::snprintf(name, sizeof name, "MS_TL_%zu.png", i + 1);
-        titleLetters[i] = titleLayer->addChild(engine::Sprite::create(name));
-        titleLetters[i]->setScale(averageRatio());
+        std::snprintf(name, sizeof name, "MS_TL_%d.png", n);
+        auto* piece = titleLayer->addChild(engine::Sprite::create(name));
+        piece->setScale(averageRatio());
+        titleLetters[static_cast<size_t>(n - 1)] = piece;
     }
     for (size_t i = 0; i < titleLetters.size(); ++i) {
         const auto p = kTitleLetterPositions[i];
