@@ -395,7 +395,7 @@ class Animate final : public Leaf<Animate, IntervalAction> {
 };
 
 class DelayTime final : public Leaf<DelayTime, IntervalAction> {
-public:
+  public:
     explicit DelayTime(double d) : Leaf(d) {}
     void update(float) override {}
 };

@@ -172,7 +172,8 @@ void Scheduler::update(double dt) {
             // Every-step timers: later firings are due "now"; keep the due time from running ahead.
             t.firstOffset = now_ - t.base - static_cast<double>(t.fired) * t.interval;
         }
-        if (!t.forever && t.fired >= t.firings) m.killTimer(t);
+        if (!t.forever && t.fired >= t.firings)
+            m.killTimer(t);
         t.callback(static_cast<float>(elapsed));
     }
 

@@ -92,7 +92,10 @@ void Label::relayout() {
 void Label::draw(DrawContext& ctx, const AffineTransform& world) {
     if (text_.empty())
         return;
-    if (renderedDirty_) {
+    // Drawn by size only so far, and now a backend wants the pixels (a screenshot): render.
+    const bool needPixels = ctx.renderer.wantsPixels() && rendered_ != nullptr &&
+                            rendered_->pixels == nullptr && fonts() != nullptr;
+    if (renderedDirty_ || needPixels) {
         renderedDirty_ = false;
         rendered_.reset();
         FontRasterizer* f = fonts();

@@ -193,6 +193,20 @@ TEST_F(ActionsTest, AnimateShowsFramesByFileNameAndTheirSizes) {
     EXPECT_EQ(sprite->getFileName(), "start.png");
 }
 
+TEST_F(ActionsTest, ActionsStartWhenTheirSceneStartsAndTargetedOnesMoveAnotherNode) {
+    auto scene = Scene::create();
+    Node* waiting = scene->addChild(Node::createNode());
+    Node* other = scene->addChild(Node::createNode());
+    waiting->runAction(sequence(moveBy(0.5, {10, 0}), targeted(other, moveBy(0.5, {0, 40}))));
+    waiting->setPosition(100, 0);  // set after the run: the move starts from here
+    step(60);
+    EXPECT_EQ(waiting->getPosition(), (Vec2{100, 0}));
+    director->replaceScene(std::move(scene));
+    step(60);
+    EXPECT_EQ(waiting->getPosition(), (Vec2{110, 0}));
+    EXPECT_EQ(other->getPosition(), (Vec2{0, 40}));
+}
+
 TEST(Easing, CurvesAtKnownPoints) {
     struct Case {
         const char* name;
