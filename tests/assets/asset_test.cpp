@@ -56,7 +56,9 @@ std::set<std::string> pendingPictures() {
     return {lines.begin(), lines.end()};
 }
 
-bool assetsBuilt() { return fs::exists(kAssetDir / "L1_BG.png"); }
+bool assetsBuilt() {
+    return fs::exists(kAssetDir / "L1_BG.png");
+}
 
 // Picture families the game names with a printf format, and the numbers it fills in.
 struct Range {
@@ -83,7 +85,8 @@ struct LoadedName {
 
 // Every string literal in game/ that names an asset file.
 std::vector<LoadedName> namesInGameCode() {
-    static const std::regex literal(R"re("((?:[^"\\\n]|\\.)*\.(?:png|mp3|plist|json|atlas|ttf))")re");
+    static const std::regex literal(
+        R"re("((?:[^"\\\n]|\\.)*\.(?:png|mp3|plist|json|atlas|ttf))")re");
     std::vector<LoadedName> found;
     const fs::path game = kSourceDir / "game";
     if (!fs::exists(game)) {
@@ -179,8 +182,17 @@ TEST(AssetNames, EveryManifestNameIsBuilt) {
     }
 }
 
+// A manifest picture without a drawing of its own is built as a plain stand-in so the game
+// can run; none may be left.
+TEST(AssetNames, EveryPictureIsDrawn) {
+    for (const auto& name : pendingPictures()) {
+        ADD_FAILURE() << name << ": no drawing yet (add assets/svg/"
+                      << name.substr(0, name.size() - 4) << ".svg or a family rule)";
+    }
+}
+
 TEST(AssetNames, NoBinaryFileIsCommittedAsSource) {
-    static const std::set<std::string> kBinary = {".png", ".mp3", ".wav", ".ogg", ".ttf",
+    static const std::set<std::string> kBinary = {".png", ".mp3", ".wav",  ".ogg", ".ttf",
                                                   ".otf", ".jpg", ".jpeg", ".gif"};
     for (const char* dir : {"assets", "tools", "tests/assets"}) {
         for (const auto& entry : fs::recursive_directory_iterator(kSourceDir / dir)) {
@@ -239,7 +251,7 @@ std::optional<Picture> decode(const std::string& name) {
 }
 
 class PictureRules : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (!assetsBuilt()) {
             GTEST_SKIP() << "assets not built (QB_ASSETS off)";
