@@ -15,9 +15,7 @@
 #include "headless/headless_platform.h"
 #include "host/desktop_channel.h"
 
-#if QB_HAVE_GAME_APP
 #include "app/GameApp.h"
-#endif
 
 namespace desktop {
 namespace {
@@ -59,24 +57,16 @@ bool saveShot(headless::HeadlessPlatform& platform, const std::string& path) {
 }
 
 // Starts the game the way the host does: the native hook, then the launch callback.
-engine::Application* launchGame(headless::HeadlessPlatform& platform) {
-#if QB_HAVE_GAME_APP
+void launchGame(headless::HeadlessPlatform& platform) {
     GameApp* app = gameNativeInit();
     platform.attach(app);
     app->initGLContextAttrs();
     app->applicationDidFinishLaunching();
-    return app;
-#else
-    (void)platform;
-    return nullptr;
-#endif
 }
 
 void shutDownGame(headless::HeadlessPlatform& platform) {
     platform.attach(nullptr);
-#if QB_HAVE_GAME_APP
     gameNativeShutdown();
-#endif
 }
 
 // The desktop stand-ins for the host; nobody is there to answer a question or look at a page.
@@ -112,10 +102,7 @@ int runHeadless(const Options& options, InputScript script) {
     if (options.trace)
         trace.event(0.0, "seed", std::to_string(config.seed));
 
-    if (launchGame(platform) == nullptr) {
-        std::fprintf(stderr, "quenbrook: the game is not part of this build yet\n");
-        return 1;
-    }
+    launchGame(platform);
     std::signal(SIGINT, onInterrupt);
     std::signal(SIGTERM, onInterrupt);
 
