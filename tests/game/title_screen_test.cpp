@@ -161,7 +161,7 @@ TEST_F(TitleScreen, PlayKeepsInputClosedUntilTheLevelListIsSetUp) {
     launchToTitle();
     waitUntilSettled();
     h.tap(kPlay);
-    EXPECT_EQ(h.sounds().back(), "tap button.mp3");
+    EXPECT_EQ(h.sounds(), std::vector<std::string>{"tap button.mp3"});
     EXPECT_FALSE(inputOpen(h));
     // The list opens input in its set-up, which runs when the loading screen's 2.0 s are up.
     ASSERT_TRUE(stepUntil(
