@@ -1,0 +1,71 @@
+#pragma once
+// The wiring puzzle that levels 1 and 2 end with: a board pops up, seven wires are dragged from
+// terminal to terminal, and the board's switch closes the circuit. Each level builds its own
+// copy in its own layer; what comes before and after belongs to the level.
+
+#include <array>
+#include <functional>
+
+#include "levels/LevelScaffold.h"
+
+// How the two copies of the board differ.
+struct CircuitVariant {
+    int layerZ = 0;
+    bool hasLamp = false;
+    bool plugVisible = false;
+    int plugZ = 0;
+    double openDuration = 0.0;
+};
+
+inline constexpr CircuitVariant kLevel1Circuit{0, true, true, -10, 0.6};
+inline constexpr CircuitVariant kLevel2Circuit{20, false, false, -1, 0.4};
+
+class CircuitLevel : public LevelScaffold {
+  public:
+    static constexpr int kWireCount = 7;
+
+    // The hint for the next wire, or for the switch once all wires are in.
+    void handIndication();
+
+    int wireIndex = 0;
+    bool isCircuitActive = false;
+    bool isCableSoundLocked = false;
+
+    engine::Layer* circuitLayer = nullptr;
+    engine::Sprite* circuitBoard = nullptr;
+    engine::Sprite* boardSwitch = nullptr;
+    std::array<engine::Sprite*, kWireCount> wires{};
+    std::array<engine::Sprite*, kWireCount> wireStarts{};
+    std::array<engine::Sprite*, kWireCount> wireEnds{};
+    engine::Sprite* greenWire = nullptr;
+    engine::Sprite* boardLamp = nullptr;
+    engine::Sprite* plug = nullptr;
+    engine::ParticleSystem* wireTrail = nullptr;
+
+  protected:
+    CircuitLevel(const LevelWiring& wiring, const CircuitVariant& variant)
+        : LevelScaffold(wiring), variant_(variant) {}
+
+    // Builds the hidden board as the level's last own object.
+    void buildCircuitPanel();
+    // The board pops up after `delay`; once up it takes the touches and shows the first hint.
+    void openCircuitBoard(double delay, std::function<void()> alsoWhenOpen = {});
+
+    void circuitTouchBegan();
+    void circuitTouchMoved();
+    void circuitTouchEnded();
+
+    // The level's part of closing the circuit, right at the switch tap.
+    virtual void boardSwitchEffect() = 0;
+    // The level goes on once the board has shrunk away.
+    virtual void boardClosed() = 0;
+
+  private:
+    engine::Vec2 touchInCircuit() const;
+    engine::Sprite* addToBoard(const char* picture, engine::Vec2 at, float scaleX, float scaleY,
+                               int zOrder = 0);
+    void closeCircuit();
+    void connectCurrentWire();
+
+    CircuitVariant variant_;
+};

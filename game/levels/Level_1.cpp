@@ -1,0 +1,129 @@
+#include "levels/Level_1.h"
+
+#include "app/GameState.h"
+#include "levels/Hand_Indication.h"
+
+namespace {
+
+void playEffect(const char* file) {
+    engine::AudioEngine::getInstance().playEffect(file, false, 1.0f, 0.0f, 1.0f);
+}
+
+engine::ActionPtr popBubble(double wait, double stay) {
+    return engine::sequence(
+        engine::delayTime(wait), engine::easeBackOut(engine::scaleTo(0.6, averageRatio())),
+        engine::delayTime(stay), engine::easeBackIn(engine::scaleTo(0.3, 0.0f)));
+}
+
+}  // namespace
+
+std::unique_ptr<engine::Scene> Level_1::createScene() {
+    auto scene = engine::Scene::create();
+    scene->addChild(engine::create<Level_1>(), 0);
+    return scene;
+}
+
+bool Level_1::init() {
+    if (!setUpOverlays())
+        return false;
+    addRoomAndCharacter();
+    buildRoom();
+    buildCircuitPanel();
+    handIndication();
+    startIntro();
+    openInputLater();
+    squeezeForBanner();
+    return true;
+}
+
+void Level_1::buildRoom() {
+    const float wr = widthRatio();
+    const float hr = heightRatio();
+    auto add = [this](const char* picture, engine::Vec2 at, float sx, float sy) {
+        auto sprite = engine::Sprite::create(picture);
+        sprite->setPosition(at);
+        sprite->setScale(sx, sy);
+        return addChild(std::move(sprite), 0);
+    };
+    const auto win = engine::Director::getInstance()->getWinSize();
+    book = add("L1_Close_Book.png", designPoint(563, 296), wr, hr);
+    roomLamp = add("L1_lamp_off.png", designPoint(407, 493), wr, hr);
+    nightOverlay = add("L1_night_bg.png", {win.width * 0.5f, win.height * 0.5f}, wr, hr);
+    roomSwitch = add("L1_Switch_off.png", designPoint(290, 224), wr, hr);
+    firstBubble = add("L1_popup_01.png", designPoint(608, 438), 0, 0);
+    firstBubble->setAnchorPoint({1.0f, 0.0f});
+    secondBubble = add("L1_popup_02.png", designPoint(608, 438), 0, 0);
+    secondBubble->setAnchorPoint({1.0f, 0.0f});
+}
+
+void Level_1::startIntro() {
+    firstBubble->runAction(engine::sequence(
+        popBubble(1.5, 1.5), engine::callFunc([this] { armRoomSwitch(kFirstTapArmed); })));
+}
+
+void Level_1::armRoomSwitch(uint8_t stage) {
+    roomSwitch->setOpacity(stage);
+    hand()->Blink(roomSwitch->getPosition(), 0, 0.2f, 0.65f, -1);
+}
+
+bool Level_1::onTouchesBegan(engine::Touch* touch, engine::Event*) {
+    updateTouchPoint(touch);
+    if (isCircuitActive) {
+        circuitTouchBegan();
+        return true;
+    }
+    if (!roomSwitch->getBoundingBox().containsPoint(touchPoint))
+        return true;
+    if (roomSwitch->getOpacity() == kFirstTapArmed) {
+        firstSwitchTap();
+    } else if (roomSwitch->getOpacity() == kSecondTapArmed) {
+        secondSwitchTap();
+    }
+    return true;
+}
+
+void Level_1::onTouchesMoved(engine::Touch* touch, engine::Event*) {
+    updateTouchPoint(touch);
+    circuitTouchMoved();
+}
+
+void Level_1::onTouchesEnded(engine::Touch* touch, engine::Event*) {
+    updateTouchPoint(touch);
+    circuitTouchEnded();
+}
+
+void Level_1::firstSwitchTap() {
+    hand()->HideHand();
+    playEffect("tap_item.mp3");
+    roomSwitch->setOpacity(kIdle);
+    roomSwitch->setTexture("L1_Switch_on.png");
+    secondBubble->runAction(popBubble(1.0, 2.0));
+    // The lamp stays dark: its circuit is broken.
+    openCircuitBoard(3.5, [this] { roomSwitch->setTexture("L1_Switch_off.png"); });
+}
+
+void Level_1::boardSwitchEffect() {
+    boardLamp->setTexture("CL_lamp_on.png");
+}
+
+void Level_1::boardClosed() {
+    armRoomSwitch(kSecondTapArmed);
+}
+
+void Level_1::secondSwitchTap() {
+    hand()->HideHand();
+    playEffect("tap_item.mp3");
+    roomSwitch->setTexture("L1_Switch_on.png");
+    roomLamp->setTexture("L1_lamp_on.png");
+    roomSwitch->setOpacity(kIdle);
+    nightOverlay->runAction(
+        engine::sequence(engine::scaleTo(0.0, 0.0f),
+                         engine::callFunc([this] { book->setTexture("L1_Open_Book.png"); }),
+                         engine::delayTime(1.3), engine::callFunc([this] { levelComplete(); })));
+    hand()->Particle(touchPoint, 0.8f, true);
+    appriciation();
+}
+
+void Level_1::levelComplete() {
+    showLevelCompletePopup();
+}

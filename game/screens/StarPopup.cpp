@@ -1,0 +1,183 @@
+#include "screens/StarPopup.h"
+
+#include <string>
+
+#include "app/GameState.h"
+#include "bridge/BridgeClass.h"
+#include "levels/Level_1.h"
+#include "levels/Level_2.h"
+#include "levels/Level_3.h"
+#include "levels/Level_4.h"
+#include "levels/Level_5.h"
+#include "screens/loading_add.h"
+
+namespace {
+
+constexpr const char* kScreenshotFile = "ScreenShot.png";
+
+std::unique_ptr<engine::Scene> levelScene(int level) {
+    switch (level) {
+        case 1:
+            return Level_1::createScene();
+        case 2:
+            return Level_2::createScene();
+        case 3:
+            return Level_3::createScene();
+        case 4:
+            return Level_4::createScene();
+        case 5:
+            return Level_5::createScene();
+        default:
+            return nullptr;
+    }
+}
+
+std::string screenshotPath() {
+    const auto* files = engine::Director::getInstance()->getFiles();
+    const std::string folder = files != nullptr ? files->writablePath() : std::string();
+    return folder.empty() ? std::string(kScreenshotFile) : folder + "/" + kScreenshotFile;
+}
+
+}  // namespace
+
+std::unique_ptr<StarPopup> StarPopup::create() {
+    engine::Director::getInstance()->trace("overlay", "StarPopup");
+    return engine::create<StarPopup>();
+}
+
+std::unique_ptr<engine::Scene> StarPopup::createScene() {
+    auto scene = engine::Scene::create();
+    scene->addChild(create());
+    return scene;
+}
+
+bool StarPopup::init() {
+    if (!engine::Layer::init())
+        return false;
+    const float halfWidth = engine::Director::getInstance()->getWinSize().width * 0.5f;
+    const float wr = widthRatio();
+    const float hr = heightRatio();
+
+    backdrop = addPicture("L1_night_bg.png", {halfWidth, designPoint(0, 384).y}, wr, hr);
+    board = addPicture("SP_popup.png", {halfWidth, designPoint(0, 412).y}, wr, hr);
+    const std::array<engine::Vec2, 3> starAt = {designPoint(312, 598), designPoint(502, 650),
+                                                designPoint(686, 587)};
+    for (size_t i = 0; i < stars.size(); ++i) {
+        const std::string picture = "SP_Star_" + std::to_string(i + 1) + ".png";
+        stars[i] = addPicture(picture.c_str(), starAt[i], 0.0f, 0.0f);
+    }
+    title = addPicture("SP_congratulation.png", designPoint(498, 384), wr, hr);
+    levelListButton = addPicture("SP_Level.png", designPoint(320, 175), wr * 1.1f, hr * 1.1f);
+    shareButton = addPicture("SP_Sharing.png", designPoint(710, 175), wr * 1.1f, hr * 1.1f);
+    replayButton = addPicture("SP_Replay.png", designPoint(515, 175), wr, hr);
+
+    startStars();
+    scheduleOnce([this](float) { fullAdDelay(); }, 1.0, "fullAdDelay");
+
+    auto listener = engine::EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(false);
+    listener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) {
+        return onTouchesBegan(t, e);
+    };
+    listener->onTouchMoved = [this](engine::Touch* t, engine::Event* e) { onTouchesMoved(t, e); };
+    listener->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { onTouchesEnded(t, e); };
+    auto& dispatcher = engine::Director::getInstance()->getEventDispatcher();
+    dispatcher.addEventListenerWithSceneGraphPriority(listener, this);
+
+    dispatcher.setEnabled(false);
+    scheduleOnce([this](float) { Touch_Enable(); }, 1.0, "Touch_Enable");
+    return true;
+}
+
+engine::Sprite* StarPopup::addPicture(const char* picture, engine::Vec2 at, float scaleX,
+                                      float scaleY) {
+    auto sprite = engine::Sprite::create(picture);
+    sprite->setScale(scaleX, scaleY);
+    sprite->setPosition(at);
+    return addChild(std::move(sprite), 0);
+}
+
+void StarPopup::startStars() {
+    for (size_t i = 0; i < stars.size(); ++i) {
+        stars[i]->runAction(engine::sequence(engine::delayTime(1.0 + 0.8 * static_cast<double>(i)),
+                                             engine::scaleTo(0.0, 1.3f),
+                                             engine::easeBackIn(engine::scaleTo(0.1, 1.0f))));
+    }
+}
+
+void StarPopup::Touch_Enable() {
+    engine::Director::getInstance()->getEventDispatcher().setEnabled(true);
+}
+
+void StarPopup::fullAdDelay() {
+    BridgeClass::rewardAd();
+}
+
+void StarPopup::updateTouchPoint(engine::Touch* touch) {
+    const auto gl = engine::Director::getInstance()->convertToGL(touch->getLocationInView());
+    touchPoint = convertToNodeSpace(gl);
+}
+
+bool StarPopup::pressButton(engine::Sprite* button, float peak, float rest,
+                            void (StarPopup::*then)()) {
+    if (button->getOpacity() != kReady || !button->getBoundingBox().containsPoint(touchPoint)) {
+        return false;
+    }
+    engine::AudioEngine::getInstance().playEffect("tap_item.mp3", false, 1.0f, 0.0f, 1.0f);
+    button->setOpacity(kPressed);
+    const float avg = averageRatio();
+    button->runAction(engine::sequence(engine::scaleTo(0.15, avg * peak),
+                                       engine::scaleTo(0.15, avg * rest),
+                                       engine::callFunc([this, then] { (this->*then)(); })));
+    return true;
+}
+
+bool StarPopup::onTouchesBegan(engine::Touch* touch, engine::Event*) {
+    updateTouchPoint(touch);
+    if (pressButton(levelListButton, 1.15f, 1.1f, &StarPopup::levelAction))
+        return true;
+    if (pressButton(shareButton, 1.15f, 1.1f, &StarPopup::sharePopup))
+        return true;
+    pressButton(replayButton, 1.05f, 1.0f, &StarPopup::nextAction);
+    return true;
+}
+
+void StarPopup::onTouchesMoved(engine::Touch* touch, engine::Event*) {
+    updateTouchPoint(touch);
+}
+
+void StarPopup::onTouchesEnded(engine::Touch* touch, engine::Event*) {
+    updateTouchPoint(touch);
+}
+
+void StarPopup::levelAction() {
+    engine::Director::getInstance()->replaceScene(
+        engine::TransitionFade::create(0.4, loading_add::createScene()));
+}
+
+void StarPopup::nextAction() {
+    auto scene = levelScene(which_level);
+    if (scene == nullptr)
+        return;
+    engine::Director::getInstance()->replaceScene(
+        engine::TransitionFade::create(0.4, std::move(scene)));
+}
+
+void StarPopup::sharePopup() {
+    auto* director = engine::Director::getInstance();
+    const auto size = director->getWinSize();
+    auto target =
+        engine::RenderTexture::create(static_cast<int>(size.width), static_cast<int>(size.height));
+    auto* scene = director->getRunningScene();
+    if (target != nullptr && scene != nullptr) {
+        // The popup is left out: the picture shows the finished level.
+        target->capture(scene, this);
+        target->saveToFile(kScreenshotFile);
+    }
+    engine::log("StarPopup", "File path ::  %s", screenshotPath().c_str());
+    scheduleOnce([this](float) { shareDelay(); }, 0.1, "shareDelay");
+}
+
+void StarPopup::shareDelay() {
+    BridgeClass::ShareMyImage();
+}
