@@ -1,0 +1,144 @@
+// Level 1 played by a finger from launch: through the title, the loading screen and the level
+// list, wiring the board terminal to terminal, to the level-complete popup and on from there.
+// Only touches, keys and time move the game; the trace tells where it is.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "support/game_harness.h"
+
+namespace {
+
+using engine::Vec2;
+
+constexpr Vec2 kPlay{275, 181};
+constexpr Vec2 kCentrePage{512, 384};
+constexpr Vec2 kRoomSwitch{290, 224};
+constexpr Vec2 kBoardSwitch{290, 110};
+constexpr Vec2 kSettings{969, 698};
+constexpr Vec2 kLeaveUnfolded{969, 510};
+constexpr Vec2 kExitYes{812, 544};
+constexpr Vec2 kExitNo{812, 384};
+constexpr Vec2 kPopupLevelList{320, 175};
+constexpr Vec2 kPopupReplay{515, 175};
+constexpr std::array<Vec2, 7> kStarts{
+    {{199, 600}, {610, 605}, {534, 509}, {708, 438}, {535, 342}, {634, 236}, {475, 179}}};
+constexpr std::array<Vec2, 7> kEnds{
+    {{412, 606}, {476, 509}, {687, 437}, {476, 343}, {633, 283}, {535, 179}, {349, 150}}};
+
+class Level1Journey : public ::testing::Test {
+  protected:
+    std::vector<std::string> scenes() { return h.trace().textsOf("scene"); }
+    std::string currentScene() {
+        const auto all = scenes();
+        return all.empty() ? std::string() : all.back();
+    }
+    int count(const std::string& kind, const std::string& text) {
+        const auto all = h.trace().textsOf(kind);
+        return static_cast<int>(std::count(all.begin(), all.end(), text));
+    }
+
+    void launchToTheList() {
+        h.launch();
+        h.advance(7.1);
+        ASSERT_EQ(currentScene(), "Main_Screen");
+        h.advance(2.0);
+        h.tap(kPlay);
+        h.advance(0.5);
+        ASSERT_EQ(currentScene(), "loading_add");
+        h.advance(2.1);
+        ASSERT_EQ(currentScene(), "LevelScreen");
+        h.advance(1.0);
+    }
+
+    void enterLevel1() {
+        h.tap(kCentrePage);
+        h.advance(1.0);
+        ASSERT_EQ(currentScene(), "Level_1");
+    }
+
+    // From the start of Level 1 to its popup taking touches.
+    void playLevel1() {
+        const int popups = count("overlay", "StarPopup");
+        h.advance(4.0);
+        h.tap(kRoomSwitch);
+        h.advance(4.5);
+        for (size_t k = 0; k < kStarts.size(); ++k) {
+            const Vec2 mid{(kStarts[k].x + kEnds[k].x) / 2, (kStarts[k].y + kEnds[k].y) / 2};
+            h.drag({kStarts[k], mid, kEnds[k]});
+            h.advance(0.6);
+        }
+        h.tap(kBoardSwitch);
+        h.advance(2.2);
+        h.tap(kRoomSwitch);
+        h.advance(2.5);
+        ASSERT_EQ(count("overlay", "StarPopup"), popups + 1);
+    }
+
+    qbtest::GameHarness h;
+};
+
+TEST_F(Level1Journey, WiresTheLampToThePopupThenPlaysAgain) {
+    launchToTheList();
+    enterLevel1();
+    playLevel1();
+    EXPECT_GE(count("sound", "cable joint.mp3"), 14);
+    // A cheer for each wire, for the board switch and for the light.
+    int cheers = 0;
+    for (const char* voice : {"perfect.mp3", "Vary_Good.mp3", "Well_Done.mp3", "amzing.mp3",
+                              "Excellent.mp3", "GOOD_JOB.mp3", "owsome.mp3"}) {
+        cheers += count("sound", voice);
+    }
+    EXPECT_EQ(cheers, 9);
+
+    h.tap(kPopupReplay);
+    h.advance(1.0);
+    EXPECT_EQ(count("scene", "Level_1"), 2);
+    // The fresh level plays from its beginning.
+    playLevel1();
+}
+
+TEST_F(Level1Journey, PopupLevelListGoesBackThroughTheLoadingScreen) {
+    launchToTheList();
+    enterLevel1();
+    playLevel1();
+    h.tap(kPopupLevelList);
+    h.advance(0.8);
+    EXPECT_EQ(currentScene(), "loading_add");
+    h.advance(2.5);
+    EXPECT_EQ(currentScene(), "LevelScreen");
+}
+
+TEST_F(Level1Journey, LeavesThroughTheExitPopupAndComesBack) {
+    launchToTheList();
+    enterLevel1();
+    h.advance(1.1);
+    h.key(6);
+    h.advance(0.5);
+    h.tap(kExitNo);  // stays
+    h.advance(0.3);
+    EXPECT_EQ(currentScene(), "Level_1");
+
+    h.tap(kSettings);
+    h.advance(1.0);
+    h.tap(kLeaveUnfolded);
+    h.advance(0.5);
+    h.tap(kExitYes);
+    h.advance(1.5);
+    EXPECT_EQ(currentScene(), "LevelScreen");
+
+    enterLevel1();
+    EXPECT_EQ(count("scene", "Level_1"), 2);
+    playLevel1();
+    h.key(6);
+    h.advance(0.5);
+    h.tap(kExitYes);
+    h.advance(1.5);
+    EXPECT_EQ(currentScene(), "LevelScreen");
+}
+
+}  // namespace

@@ -1,0 +1,142 @@
+// The level-complete popup on its own: stars, the closed first second, the three buttons and
+// the screenshot share.
+
+#include <filesystem>
+#include <fstream>
+
+#include "level_fixture.h"
+#include "levels/Level_1.h"
+#include "screens/StarPopup.h"
+#include "screens/loading_add.h"
+
+namespace {
+
+const engine::Vec2 kLevelList{320, 175};
+const engine::Vec2 kShare{710, 175};
+const engine::Vec2 kReplay{515, 175};
+
+class StarPopupTest : public LevelFixture {
+  protected:
+    StarPopup* showPopup() {
+        h.show(StarPopup::createScene());
+        start = h.gameSeconds();
+        return h.runningLayer<StarPopup>();
+    }
+    double start = 0.0;
+};
+
+TEST_F(StarPopupTest, StarsPopInOneAfterAnother) {
+    auto* popup = showPopup();
+    const double at[] = {1.0, 1.8, 2.6};
+    for (size_t i = 0; i < 3; ++i) {
+        advanceTo(start, at[i] - 2 * kStep);
+        EXPECT_FLOAT_EQ(popup->stars[i]->getScale(), 0.0f) << "star " << i + 1;
+        advanceTo(start, at[i] + 2 * kStep);
+        EXPECT_GT(popup->stars[i]->getScale(), 1.0f) << "star " << i + 1;
+    }
+    h.advance(0.3);
+    for (auto* star : popup->stars)
+        EXPECT_FLOAT_EQ(star->getScale(), 1.0f);
+    EXPECT_EQ(played("tap_item.mp3"), 0);
+}
+
+TEST_F(StarPopupTest, ButtonsIgnoreTheFirstSecond) {
+    auto* popup = showPopup();
+    advanceTo(start, 0.5);
+    h.tap(kReplay);
+    h.tap(kLevelList);
+    EXPECT_EQ(popup->replayButton->getOpacity(), StarPopup::kReady);
+    EXPECT_EQ(popup->levelListButton->getOpacity(), StarPopup::kReady);
+    EXPECT_EQ(played("tap_item.mp3"), 0);
+
+    advanceTo(start, 1.05);
+    EXPECT_FALSE(h.host().called("ShareImageAndroidJNI"));
+    h.tap(kReplay);
+    EXPECT_EQ(popup->replayButton->getOpacity(), StarPopup::kPressed);
+    EXPECT_EQ(played("tap_item.mp3"), 1);
+}
+
+TEST_F(StarPopupTest, SharesOnceWithTheScreenshotWritten) {
+    auto* popup = showPopup();
+    advanceTo(start, 1.1);
+    h.tap(kShare);
+    const double pressed = h.gameSeconds();
+    h.tap(kShare);
+    EXPECT_EQ(played("tap_item.mp3"), 1);
+    EXPECT_EQ(popup->shareButton->getOpacity(), StarPopup::kPressed);
+
+    advanceTo(pressed, 0.3 + 0.1 - 3 * kStep);
+    EXPECT_FALSE(h.host().called("ShareImageAndroidJNI"));
+    advanceTo(pressed, 0.3 + 0.1 + 2 * kStep);
+    h.tap(kShare);
+    h.advance(1.0);
+    EXPECT_EQ(h.host().count("ShareImageAndroidJNI"), 1u);
+
+    const std::string path = h.platform().dataDir() + "/ScreenShot.png";
+    EXPECT_TRUE(h.log().contains("StarPopup", "File path ::  " + path));
+    EXPECT_TRUE(std::filesystem::exists(path));
+    // The other two still work.
+    EXPECT_EQ(popup->replayButton->getOpacity(), StarPopup::kReady);
+    EXPECT_EQ(popup->levelListButton->getOpacity(), StarPopup::kReady);
+}
+
+TEST_F(StarPopupTest, ReplayStartsTheChosenLevelAgain) {
+    which_level = 1;
+    showPopup();
+    advanceTo(start, 1.1);
+    h.tap(kReplay);
+    h.advance(0.4);
+    EXPECT_NE(h.runningLayer<Level_1>(), nullptr);
+}
+
+TEST_F(StarPopupTest, ReplayOfAnUnknownLevelStaysPut) {
+    which_level = 9;
+    showPopup();
+    advanceTo(start, 1.1);
+    h.tap(kReplay);
+    h.advance(1.0);
+    EXPECT_NE(h.runningLayer<StarPopup>(), nullptr);
+    EXPECT_FALSE(h.director().isTransitionRunning());
+}
+
+TEST_F(StarPopupTest, LevelListGoesThroughTheLoadingScreen) {
+    showPopup();
+    advanceTo(start, 1.1);
+    h.tap(kLevelList);
+    h.advance(0.4);
+    EXPECT_NE(h.runningLayer<loading_add>(), nullptr);
+}
+
+// A data folder that cannot be written: the share is still asked for, nothing breaks.
+class UnwritableStarPopupTest : public ::testing::Test {
+  protected:
+    UnwritableStarPopupTest() : h(config()) {
+        resetGameState();
+        heightY = 768.0f;
+    }
+    ~UnwritableStarPopupTest() override {
+        resetGameState();
+        std::filesystem::remove(blocker());
+    }
+    static std::string blocker() {
+        return (std::filesystem::temp_directory_path() / "qb_levels_not_a_folder").string();
+    }
+    static headless::HeadlessConfig config() {
+        std::ofstream(blocker()) << "a file where the data folder should be";
+        headless::HeadlessConfig c;
+        c.dataDir = blocker() + "/data";
+        return c;
+    }
+    qbtest::Harness h;
+};
+
+TEST_F(UnwritableStarPopupTest, FailedScreenshotStillAsksForTheShare) {
+    h.show(StarPopup::createScene());
+    h.advance(1.1);
+    h.tap(kShare);
+    h.advance(0.5);
+    EXPECT_EQ(h.host().count("ShareImageAndroidJNI"), 1u);
+    EXPECT_FALSE(std::filesystem::exists(blocker() + "/data/ScreenShot.png"));
+}
+
+}  // namespace
