@@ -8,21 +8,20 @@
 
 #include "levels/LevelScaffold.h"
 
-// How the two copies of the board differ.
-struct CircuitVariant {
-    int layerZ = 0;
-    bool hasLamp = false;
-    bool plugVisible = false;
-    int plugZ = 0;
-    double openDuration = 0.0;
-};
-
-inline constexpr CircuitVariant kLevel1Circuit{0, true, true, -10, 0.6};
-inline constexpr CircuitVariant kLevel2Circuit{20, false, false, -1, 0.4};
-
 class CircuitLevel : public LevelScaffold {
   public:
     static constexpr int kWireCount = 7;
+
+    // How the two copies of the board differ.
+    struct Variant {
+        int layerZ;
+        bool hasLamp;
+        bool plugVisible;
+        int plugZ;
+        double openDuration;
+    };
+    static constexpr Variant kLevel1Board{0, true, true, -10, 0.6};
+    static constexpr Variant kLevel2Board{20, false, false, -1, 0.4};
 
     // The hint for the next wire, or for the switch once all wires are in.
     void handIndication();
@@ -43,7 +42,7 @@ class CircuitLevel : public LevelScaffold {
     engine::ParticleSystem* wireTrail = nullptr;
 
   protected:
-    CircuitLevel(const LevelWiring& wiring, const CircuitVariant& variant)
+    CircuitLevel(const LevelWiring& wiring, const Variant& variant)
         : LevelScaffold(wiring), variant_(variant) {}
 
     // Builds the hidden board as the level's last own object.
@@ -67,5 +66,5 @@ class CircuitLevel : public LevelScaffold {
     void closeCircuit();
     void connectCurrentWire();
 
-    CircuitVariant variant_;
+    Variant variant_;
 };

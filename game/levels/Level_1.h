@@ -7,7 +7,7 @@
 
 class Level_1 : public CircuitLevel {
   public:
-    Level_1() : CircuitLevel(kLevel1Wiring, kLevel1Circuit) {}
+    Level_1() : CircuitLevel(kLevel1Wiring, kLevel1Board) {}
     static std::unique_ptr<engine::Scene> createScene();
     bool init() override;
 

@@ -93,8 +93,8 @@ TEST_F(Level1Test, RoomSwitchIgnoresTouchesUntilArmedThenOpensTheBoard) {
     EXPECT_EQ(handSprite()->getPosition(), level->roomSwitch->getPosition());
     EXPECT_EQ(handSprite()->getNumberOfRunningActions(), 1u);
 
-    h.tap(kRoomSwitch);
     const double tapped = h.gameSeconds();
+    h.tap(kRoomSwitch);
     EXPECT_EQ(played("tap_item.mp3"), 1);
     EXPECT_EQ(level->roomSwitch->getOpacity(), LevelScaffold::kIdle);
     EXPECT_EQ(level->roomSwitch->getFileName(), "L1_Switch_on.png");
@@ -188,8 +188,8 @@ TEST_F(Level1Test, SwitchClosesTheCircuitBeforeTheSeventhWire) {
     connect(0);
     connect(1);
     h.advance(0.6);
-    h.tap(kBoardSwitch);
     const double tapped = h.gameSeconds();
+    h.tap(kBoardSwitch);
     EXPECT_EQ(level->boardSwitch->getOpacity(), LevelScaffold::kArmed);
     EXPECT_EQ(level->boardSwitch->getFileName(), "CL_Switch_on.png");
     EXPECT_EQ(level->boardLamp->getFileName(), "CL_lamp_on.png");
@@ -220,8 +220,8 @@ TEST_F(Level1Test, AHintDueFromTheLastWireDoesNotOutliveTheSwitch) {
 TEST_F(Level1Test, SecondTapLightsTheRoomThenStarsThenThePopup) {
     showLightsArmed();
     const int tapsBefore = played("tap_item.mp3");
-    h.tap(kRoomSwitch);
     const double tapped = h.gameSeconds();
+    h.tap(kRoomSwitch);
     EXPECT_EQ(played("tap_item.mp3"), tapsBefore + 1);
     EXPECT_EQ(level->roomLamp->getFileName(), "L1_lamp_on.png");
     EXPECT_EQ(level->roomSwitch->getFileName(), "L1_Switch_on.png");
@@ -231,6 +231,9 @@ TEST_F(Level1Test, SecondTapLightsTheRoomThenStarsThenThePopup) {
     EXPECT_EQ(L1_hand->currentParticle->getLocalZOrder(), 1000);
 
     const int sparkles = played("tool_particle.mp3");
+    advanceTo(tapped, 0.5);
+    h.tap(kRoomSwitch);  // a third tap
+    EXPECT_EQ(played("tap_item.mp3"), tapsBefore + 1);
     advanceTo(tapped, 0.8 - 2 * kStep);
     EXPECT_EQ(played("tool_particle.mp3"), sparkles);
     advanceTo(tapped, 0.8 + 2 * kStep);
@@ -242,10 +245,6 @@ TEST_F(Level1Test, SecondTapLightsTheRoomThenStarsThenThePopup) {
     ASSERT_NE(L1_star, nullptr);
     EXPECT_EQ(L1_star->getParent(), level);
     EXPECT_EQ(L1_star->getLocalZOrder(), 50);
-
-    h.advance(1.2);
-    h.tap(kRoomSwitch);  // a third tap
-    EXPECT_EQ(played("tap_item.mp3"), tapsBefore + 1);
 }
 
 TEST_F(Level1Test, TouchesFindTheSwitchUnderATallerBanner) {

@@ -59,13 +59,13 @@ TEST_F(StarPopupTest, ButtonsIgnoreTheFirstSecond) {
 TEST_F(StarPopupTest, SharesOnceWithTheScreenshotWritten) {
     auto* popup = showPopup();
     advanceTo(start, 1.1);
-    h.tap(kShare);
     const double pressed = h.gameSeconds();
+    h.tap(kShare);
     h.tap(kShare);
     EXPECT_EQ(played("tap_item.mp3"), 1);
     EXPECT_EQ(popup->shareButton->getOpacity(), StarPopup::kPressed);
 
-    advanceTo(pressed, 0.3 + 0.1 - 3 * kStep);
+    advanceTo(pressed, 0.3 + 0.1 - 2 * kStep);
     EXPECT_FALSE(h.host().called("ShareImageAndroidJNI"));
     advanceTo(pressed, 0.3 + 0.1 + 2 * kStep);
     h.tap(kShare);

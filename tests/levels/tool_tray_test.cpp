@@ -118,12 +118,12 @@ TEST_F(ToolTrayTest, ItemPopupArmsOnlyOnceItHasPoppedIn) {
 
     advanceTo(start, 4.85);
     EXPECT_EQ(level->itemPopup->getOpacity(), LevelScaffold::kArmed);
-    h.tap(kItemPopup);
     const double tapped = h.gameSeconds();
+    h.tap(kItemPopup);
     EXPECT_EQ(level->itemPopup->getOpacity(), LevelScaffold::kIdle);
-    advanceTo(tapped, 0.6 - 3 * kStep);
+    advanceTo(tapped, 0.6 - 2 * kStep);
     EXPECT_EQ(played("entry_Sound.mp3"), 0);
-    advanceTo(tapped, 0.6 + kStep);
+    advanceTo(tapped, 0.6 + 2 * kStep);
     EXPECT_EQ(played("entry_Sound.mp3"), 1);
     EXPECT_FLOAT_EQ(level->shadow->getScale(), averageRatio());
     // Still riding in on the tray: not yet armed.
@@ -161,8 +161,10 @@ TEST_F(ToolTrayTest, DropNextToTheOutlineReturnsTheToolArmedAndSilent) {
 
 TEST_F(ToolTrayTest, DropOnTheOutlinePlacesThePieceAndSendsTheTrayAway) {
     auto* level = showLevelWithToolArmed();
-    h.drag({kSlot, {400, 400}, kTarget});
+    h.touchDown(kSlot);
+    h.touchMove({400, 400});
     const double dropped = h.gameSeconds();
+    h.touchUp(kTarget);
     EXPECT_FALSE(level->isDragging);
     EXPECT_FLOAT_EQ(level->tool->getScale(), 0.0f);
     EXPECT_FLOAT_EQ(level->shadow->getScale(), 0.0f);
