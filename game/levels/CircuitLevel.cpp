@@ -1,6 +1,6 @@
 #include "levels/CircuitLevel.h"
 
-#include <string>
+#include <cstdio>
 
 #include "app/GameState.h"
 #include "levels/Hand_Indication.h"
@@ -57,9 +57,10 @@ void CircuitLevel::buildCircuitPanel() {
     boardSwitch = addToBoard("CL_Switch_off.png", designPoint(290, 110), wr, hr);
     for (int k = 0; k < kWireCount; ++k) {
         const auto& layout = kWireLayout[static_cast<size_t>(k)];
-        const std::string picture = "CL_wire_" + std::to_string(k + 1) + ".png";
+        char picture[32];
+        std::snprintf(picture, sizeof picture, "CL_wire_%d.png", k + 1);
         const auto i = static_cast<size_t>(k);
-        wires[i] = addToBoard(picture.c_str(), design(layout.wire), 0.0f, 0.0f);
+        wires[i] = addToBoard(picture, design(layout.wire), 0.0f, 0.0f);
         // Terminals are hit boxes only.
         wireStarts[i] =
             addToBoard("CL_Switch_off.png", design(layout.start), terminalScale, terminalScale);

@@ -1,6 +1,6 @@
 #include "levels/LevelScaffold.h"
 
-#include <string>
+#include <cstdio>
 
 #include "app/GameState.h"
 #include "bridge/BridgeClass.h"
@@ -153,7 +153,9 @@ void LevelScaffold::randomAnimation() {
     if (character == nullptr)
         return;
     const int n = engine::randomInt(1, 3);
-    character->setAnimation(0, "Animation_" + std::to_string(n), false);
+    char name[32];
+    std::snprintf(name, sizeof name, "Animation_%d", n);
+    character->setAnimation(0, name, false);
     character->addAnimation(0, "Animation_4", true, 0.0f);
 }
 

@@ -1,5 +1,6 @@
 #include "screens/StarPopup.h"
 
+#include <cstdio>
 #include <string>
 
 #include "app/GameState.h"
@@ -63,8 +64,9 @@ bool StarPopup::init() {
     const std::array<engine::Vec2, 3> starAt = {designPoint(312, 598), designPoint(502, 650),
                                                 designPoint(686, 587)};
     for (size_t i = 0; i < stars.size(); ++i) {
-        const std::string picture = "SP_Star_" + std::to_string(i + 1) + ".png";
-        stars[i] = addPicture(picture.c_str(), starAt[i], 0.0f, 0.0f);
+        char picture[32];
+        std::snprintf(picture, sizeof picture, "SP_Star_%d.png", static_cast<int>(i) + 1);
+        stars[i] = addPicture(picture, starAt[i], 0.0f, 0.0f);
     }
     title = addPicture("SP_congratulation.png", designPoint(498, 384), wr, hr);
     levelListButton = addPicture("SP_Level.png", designPoint(320, 175), wr * 1.1f, hr * 1.1f);
