@@ -55,6 +55,8 @@ GeometryRenderer::~GeometryRenderer() {
 }
 
 void GeometryRenderer::beginFrame(engine::Color4B clear) {
+    if (discarding_)
+        return;
     int width = 0;
     int height = 0;
     SDL_GetRendererOutputSize(renderer_.get(), &width, &height);
@@ -230,6 +232,8 @@ bool GeometryRenderer::copiedAsRectangle(SDL_Texture* texture,
 }
 
 void GeometryRenderer::endFrame() {
+    if (discarding_)
+        return;
     flush();
     SDL_RenderFlush(renderer_.get());
 }

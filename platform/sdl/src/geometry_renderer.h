@@ -38,6 +38,8 @@ class GeometryRenderer : public engine::Renderer {
     SDL_Renderer* sdlRenderer() const { return renderer_.get(); }
     // Flushes pending triangles (before drawing on the renderer directly).
     void flush();
+    // While set, frames are not drawn at all (steps whose picture nobody sees).
+    void setDiscarding(bool discarding) { discarding_ = discarding; }
 
   private:
     SDL_Texture* uploaded(const engine::Texture& texture);
@@ -54,6 +56,7 @@ class GeometryRenderer : public engine::Renderer {
     engine::TextureCache* textures_;
     SDL_ScaleMode scaleMode_;
     bool copyRectangles_;
+    bool discarding_ = false;
     float scaleX_ = 1.0f;
     float scaleY_ = 1.0f;
     float targetHeight_ = 0.0f;

@@ -1,0 +1,395 @@
+#include "sdl/window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <vector>
+
+#include "desktop/options.h"
+#include "engine/events.h"
+#include "engine/log.h"
+#include "geometry_renderer.h"
+#include "sdl/factories.h"
+
+namespace sdl {
+namespace {
+
+constexpr int kMaxStepsPerFrame = 5;
+constexpr SDL_Color kBannerColour{48, 48, 48, 255};
+
+bool writeFile(const engine::Services& services, const std::string& path,
+               const std::vector<uint8_t>& bytes) {
+    if (services.files != nullptr)
+        return services.files->writeFileAtomically(path, bytes);
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return bool(out);
+}
+
+void saveScreenshot(engine::Director& director, const std::string& path) {
+    const engine::Services& services = director.getServices();
+    const engine::Image image = director.renderToImage();
+    if (image.empty() || services.images == nullptr) {
+        engine::log("sdl", "no screenshot for %s", path.c_str());
+        return;
+    }
+    const auto png = services.images->encodePng(image);
+    if (!png || !writeFile(services, path, *png)) {
+        engine::log("sdl", "screenshot %s not written", path.c_str());
+    }
+}
+
+uint64_t stepsFor(double seconds) {
+    return static_cast<uint64_t>(std::llround(std::max(0.0, seconds) / engine::kStepSeconds));
+}
+
+}  // namespace
+
+struct Window::Impl {
+    WindowPtr window;
+    std::unique_ptr<GeometryRenderer> renderer;
+    int bannerPx = 0;
+    bool subsystem = false;
+
+    // Loop state.
+    engine::Director* director = nullptr;
+    engine::Application* app = nullptr;
+    bool quit = false;
+    bool background = false;
+    bool hadFocus = false;
+    bool mouseDown = false;
+    bool fingerDown = false;
+    SDL_FingerID finger = 0;
+
+    ~Impl() {
+        renderer.reset();
+        window.reset();
+        if (subsystem)
+            SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    }
+
+    engine::Size frameSize() const {
+        int w = 0;
+        int h = 0;
+        SDL_GetRendererOutputSize(renderer->sdlRenderer(), &w, &h);
+        return {static_cast<float>(w), static_cast<float>(h)};
+    }
+
+    // Window coordinates (what mouse events carry) into frame pixels.
+    engine::Vec2 toView(float x, float y) const {
+        int ww = 0;
+        int wh = 0;
+        SDL_GetWindowSize(window.get(), &ww, &wh);
+        const engine::Size frame = frameSize();
+        const float sx = ww > 0 ? frame.width / static_cast<float>(ww) : 1.0f;
+        const float sy = wh > 0 ? frame.height / static_cast<float>(wh) : 1.0f;
+        return {x * sx, y * sy};
+    }
+
+    void queueTouch(engine::InputKind kind, engine::Vec2 viewPoint) {
+        director->getEventDispatcher().queue(engine::InputEvent{kind, 0, viewPoint, {}});
+    }
+
+    void queueKey(engine::InputKind kind) {
+        director->getEventDispatcher().queue(
+            engine::InputEvent{kind, 0, {}, engine::KeyCode::BACK});
+    }
+
+    void cancelTouch() {
+        if (mouseDown || fingerDown)
+            queueTouch(engine::InputKind::TOUCH_CANCEL, {});
+        mouseDown = fingerDown = false;
+    }
+
+    void enterBackground() {
+        if (background)
+            return;
+        background = true;
+        cancelTouch();
+        app->applicationDidEnterBackground();
+    }
+
+    void enterForeground() {
+        if (!background)
+            return;
+        background = false;
+        app->applicationWillEnterForeground();
+    }
+
+    void toggleFullscreen() {
+        const bool full = (SDL_GetWindowFlags(window.get()) & SDL_WINDOW_FULLSCREEN) != 0;
+        SDL_SetWindowFullscreen(window.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+
+    void onWindowEvent(const SDL_WindowEvent& e) {
+        switch (e.event) {
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                if (auto* view = director->getOpenGLView())
+                    view->setFrameSize(frameSize());
+                break;
+            case SDL_WINDOWEVENT_MINIMIZED:
+                enterBackground();
+                break;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                // Without a window manager focus may never come; only a real loss counts.
+                if (hadFocus)
+                    enterBackground();
+                break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                hadFocus = true;
+                enterForeground();
+                break;
+            case SDL_WINDOWEVENT_RESTORED:
+                enterForeground();
+                break;
+            case SDL_WINDOWEVENT_CLOSE:
+                quit = true;
+                break;
+            default:
+                break;
+        }
+    }
+
+    void onEvent(const SDL_Event& e) {
+        switch (e.type) {
+            case SDL_QUIT:
+                quit = true;
+                break;
+            case SDL_WINDOWEVENT:
+                onWindowEvent(e.window);
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                onKey(e.key);
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.button == SDL_BUTTON_LEFT && !fingerDown && !background) {
+                    mouseDown = true;
+                    queueTouch(engine::InputKind::TOUCH_DOWN,
+                               toView(float(e.button.x), float(e.button.y)));
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                if (mouseDown) {
+                    queueTouch(engine::InputKind::TOUCH_MOVE,
+                               toView(float(e.motion.x), float(e.motion.y)));
+                }
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_LEFT && mouseDown) {
+                    mouseDown = false;
+                    queueTouch(engine::InputKind::TOUCH_UP,
+                               toView(float(e.button.x), float(e.button.y)));
+                }
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP:
+                onFinger(e.tfinger);
+                break;
+            default:
+                break;
+        }
+    }
+
+    void onKey(const SDL_KeyboardEvent& e) {
+        if (e.repeat != 0)
+            return;
+        const SDL_Keycode key = e.keysym.sym;
+        if (key == SDLK_F11) {
+            if (e.type == SDL_KEYDOWN)
+                toggleFullscreen();
+            return;
+        }
+        if (key != SDLK_ESCAPE && key != SDLK_AC_BACK)
+            return;
+        queueKey(e.type == SDL_KEYDOWN ? engine::InputKind::KEY_DOWN : engine::InputKind::KEY_UP);
+    }
+
+    // The first finger is the one touch; others are ignored until it lifts.
+    void onFinger(const SDL_TouchFingerEvent& e) {
+        const engine::Size frame = frameSize();
+        const engine::Vec2 at{e.x * frame.width, e.y * frame.height};
+        if (e.type == SDL_FINGERDOWN) {
+            if (fingerDown || mouseDown || background)
+                return;
+            fingerDown = true;
+            finger = e.fingerId;
+            queueTouch(engine::InputKind::TOUCH_DOWN, at);
+            return;
+        }
+        if (!fingerDown || e.fingerId != finger)
+            return;
+        if (e.type == SDL_FINGERMOTION) {
+            queueTouch(engine::InputKind::TOUCH_MOVE, at);
+        } else {
+            fingerDown = false;
+            queueTouch(engine::InputKind::TOUCH_UP, at);
+        }
+    }
+
+    void drawBanner() {
+        if (bannerPx <= 0)
+            return;
+        const engine::Size frame = frameSize();
+        const SDL_FRect strip{0, frame.height - float(bannerPx), frame.width, float(bannerPx)};
+        SDL_SetRenderDrawBlendMode(renderer->sdlRenderer(), SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer->sdlRenderer(), kBannerColour.r, kBannerColour.g,
+                               kBannerColour.b, kBannerColour.a);
+        SDL_RenderFillRectF(renderer->sdlRenderer(), &strip);
+    }
+};
+
+Window::Window(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Window::~Window() = default;
+
+std::unique_ptr<Window> Window::open(const desktop::Options& options, const std::string& title) {
+    // Touches come as fingers and clicks as the mouse, never both for one gesture.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    auto impl = std::make_unique<Impl>();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        engine::log("sdl", "no video: %s", SDL_GetError());
+        return nullptr;
+    }
+    impl->subsystem = true;
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
+    if (options.fullscreen)
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    impl->window.reset(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                        SDL_WINDOWPOS_CENTERED, std::max(1, options.windowWidth),
+                                        std::max(1, options.windowHeight), flags));
+    if (!impl->window) {
+        engine::log("sdl", "no window: %s", SDL_GetError());
+        return nullptr;
+    }
+    RendererPtr renderer{SDL_CreateRenderer(impl->window.get(), -1,
+                                            SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC)};
+    if (!renderer)
+        renderer.reset(SDL_CreateRenderer(impl->window.get(), -1, SDL_RENDERER_SOFTWARE));
+    if (!renderer) {
+        engine::log("sdl", "no renderer: %s", SDL_GetError());
+        return nullptr;
+    }
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer.get(), &info);
+    const bool software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    impl->renderer = std::make_unique<GeometryRenderer>(
+        std::move(renderer), nullptr, nullptr,
+        software ? SDL_ScaleModeNearest : SDL_ScaleModeLinear, software);
+    impl->bannerPx = std::max(0, options.bannerPx);
+    return std::unique_ptr<Window>(new Window(std::move(impl)));
+}
+
+engine::Renderer* Window::renderer() {
+    return impl_->renderer.get();
+}
+
+std::function<std::unique_ptr<engine::Renderer>()> Window::offscreenRendererFactory() {
+    return [] {
+        return makeSoftwareRenderer(nullptr, static_cast<int>(engine::kDesignWidth),
+                                    static_cast<int>(engine::kDesignHeight));
+    };
+}
+
+int Window::run(engine::Director& director, engine::Application& app,
+                const desktop::Options& options, const WindowHooks& hooks) {
+    Impl& m = *impl_;
+    m.director = &director;
+    m.app = &app;
+    if (director.getOpenGLView() == nullptr) {
+        director.setOpenGLView(engine::GLView::create(SDL_GetWindowTitle(m.window.get())));
+    }
+    director.getOpenGLView()->setFrameSize(m.frameSize());
+    app.initGLContextAttrs();
+    if (!app.applicationDidFinishLaunching())
+        return 1;
+    SDL_SetWindowTitle(m.window.get(), director.getOpenGLView()->getViewName().c_str());
+    SDL_ShowWindow(m.window.get());
+
+    std::vector<std::pair<uint64_t, std::string>> shots;
+    for (const auto& [seconds, path] : options.screenshotsAt)
+        shots.emplace_back(stepsFor(seconds), path);
+    std::stable_sort(shots.begin(), shots.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    size_t nextShot = 0;
+    const auto takeDueShots = [&] {
+        while (nextShot < shots.size() && shots[nextShot].first <= director.getStepCount()) {
+            saveScreenshot(director, shots[nextShot++].second);
+        }
+    };
+    const std::optional<uint64_t> lastStep =
+        options.runFor ? std::optional<uint64_t>(stepsFor(*options.runFor)) : std::nullopt;
+    const auto finished = [&] { return lastStep && director.getStepCount() >= *lastStep; };
+
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    Uint64 last = SDL_GetPerformanceCounter();
+    double owed = 0.0;  // wall seconds not yet simulated
+    takeDueShots();
+    while (!m.quit && !finished()) {
+        SDL_Event event;
+        const bool idle = m.background || director.isAnimationStopped();
+        if (idle && SDL_WaitEventTimeout(&event, 100) != 0)
+            m.onEvent(event);
+        while (SDL_PollEvent(&event) != 0)
+            m.onEvent(event);
+        if (m.quit)
+            break;
+
+        const Uint64 now = SDL_GetPerformanceCounter();
+        if (m.background || director.isAnimationStopped()) {
+            last = now;  // time in the background is not owed to the game
+            owed = 0.0;
+            continue;
+        }
+        owed += static_cast<double>(now - last) / frequency;
+        last = now;
+        int due = static_cast<int>(owed / engine::kStepSeconds);
+        if (due > kMaxStepsPerFrame) {
+            due = kMaxStepsPerFrame;
+            owed = 0.0;  // too far behind: drop the rest rather than spiral
+        } else {
+            owed -= due * engine::kStepSeconds;
+        }
+        for (int i = 0; i < due && !m.quit && !finished(); ++i) {
+            if (hooks.beforeStep && !hooks.beforeStep(director)) {
+                m.quit = true;
+                break;
+            }
+            // Only the last step of a presented frame needs its picture.
+            m.renderer->setDiscarding(i + 1 < due);
+            director.step();
+            takeDueShots();
+        }
+        m.renderer->setDiscarding(false);
+        if (due > 0) {
+            m.drawBanner();
+            SDL_RenderPresent(m.renderer->sdlRenderer());
+        } else {
+            const double wait = engine::kStepSeconds - owed;
+            SDL_Delay(static_cast<Uint32>(std::max(1.0, wait * 1000.0)));
+        }
+    }
+    if (options.screenshot)
+        saveScreenshot(director, *options.screenshot);
+    m.director = nullptr;
+    m.app = nullptr;
+    return 0;
+}
+
+int runWindowed(const desktop::Options& options, engine::Services services,
+                engine::Application& app, const WindowHooks& hooks) {
+    const auto window = Window::open(options);
+    if (!window)
+        return 1;
+    services.renderer = window->renderer();
+    services.makeOffscreenRenderer = Window::offscreenRendererFactory();
+    if (options.mute)
+        services.audio = nullptr;
+    engine::Director director(services);
+    return window->run(director, app, options, hooks);
+}
+
+}  // namespace sdl

@@ -1,0 +1,220 @@
+// The window loop on SDL's dummy video driver: launch, input mapping, lifecycle, exit.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "desktop/options.h"
+#include "engine/director.h"
+#include "engine/events.h"
+#include "engine/layer.h"
+#include "sdl/factories.h"
+#include "sdl/window.h"
+
+namespace {
+
+struct Seen {
+    std::vector<std::string> lifecycle;
+    std::vector<std::pair<std::string, engine::Vec2>> touches;
+    std::vector<engine::KeyCode> keys;
+    engine::Size frameAtLaunch;
+};
+
+class RecordingLayer : public engine::Layer {
+  public:
+    explicit RecordingLayer(Seen* seen) : seen_(seen) {}
+    void onKeyReleased(engine::KeyCode key, engine::Event*) override { seen_->keys.push_back(key); }
+
+    void listen() {
+        setKeyboardEnabled(true);
+        auto listener = engine::EventListenerTouchOneByOne::create();
+        listener->onTouchBegan = [this](engine::Touch* t, engine::Event*) {
+            seen_->touches.emplace_back("began", t->getLocationInView());
+            return true;
+        };
+        listener->onTouchMoved = [this](engine::Touch* t, engine::Event*) {
+            seen_->touches.emplace_back("moved", t->getLocationInView());
+        };
+        listener->onTouchEnded = [this](engine::Touch* t, engine::Event*) {
+            seen_->touches.emplace_back("ended", t->getLocationInView());
+        };
+        engine::Director::getInstance()
+            ->getEventDispatcher()
+            .addEventListenerWithSceneGraphPriority(listener, this);
+    }
+
+  private:
+    Seen* seen_;
+};
+
+class TinyApp : public engine::Application {
+  public:
+    explicit TinyApp(Seen* seen) : seen_(seen) {}
+    bool applicationDidFinishLaunching() override {
+        engine::Director* const director = engine::Director::getInstance();
+        seen_->frameAtLaunch = director->getOpenGLView()->getFrameSize();
+        auto scene = engine::Scene::create();
+        scene->addChild(engine::LayerColor::create({200, 0, 0, 255}));
+        auto layer = std::make_unique<RecordingLayer>(seen_);
+        layer->init();
+        scene->addChild(std::move(layer))->listen();
+        director->runWithScene(std::move(scene));
+        return true;
+    }
+    void applicationDidEnterBackground() override {
+        seen_->lifecycle.push_back("background");
+        engine::Director::getInstance()->stopAnimation();
+    }
+    void applicationWillEnterForeground() override {
+        seen_->lifecycle.push_back("foreground");
+        engine::Director::getInstance()->startAnimation();
+    }
+
+  private:
+    Seen* seen_;
+};
+
+void push(SDL_Event event) {
+    SDL_PushEvent(&event);
+}
+
+SDL_Event mouseButton(Uint32 type, int x, int y) {
+    SDL_Event e{};
+    e.button.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = x;
+    e.button.y = y;
+    return e;
+}
+
+SDL_Event mouseMotion(int x, int y) {
+    SDL_Event e{};
+    e.motion.type = SDL_MOUSEMOTION;
+    e.motion.x = x;
+    e.motion.y = y;
+    return e;
+}
+
+SDL_Event key(Uint32 type, SDL_Keycode code) {
+    SDL_Event e{};
+    e.key.type = type;
+    e.key.keysym.sym = code;
+    return e;
+}
+
+SDL_Event windowEvent(Uint8 what) {
+    SDL_Event e{};
+    e.window.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    return e;
+}
+
+class WindowLoop : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        options.windowWidth = 512;
+        options.windowHeight = 384;
+        services.images = codec.get();
+    }
+
+    // Runs until `steps` steps were taken, calling `atStep` before each.
+    int runSteps(uint64_t steps, const std::function<void(uint64_t)>& atStep = {}) {
+        sdl::WindowHooks hooks;
+        hooks.beforeStep = [&](engine::Director& director) {
+            stepsSeen = director.getStepCount();
+            if (stepsSeen >= steps)
+                return false;
+            if (atStep)
+                atStep(stepsSeen);
+            return true;
+        };
+        return sdl::runWindowed(options, services, app, hooks);
+    }
+
+    desktop::Options options;
+    std::unique_ptr<engine::ImageCodec> codec = sdl::makeImageCodec();
+    engine::Services services;
+    Seen seen;
+    TinyApp app{&seen};
+    uint64_t stepsSeen = 0;
+};
+
+TEST_F(WindowLoop, LaunchesWithTheWindowsFrameAndEndsOnRequest) {
+    EXPECT_EQ(runSteps(3), 0);
+    EXPECT_EQ(stepsSeen, 3u);
+    EXPECT_EQ(seen.frameAtLaunch, (engine::Size{512, 384}));
+}
+
+TEST_F(WindowLoop, ClicksBecomeTouchesInFramePixels) {
+    runSteps(4, [](uint64_t step) {
+        if (step != 1)
+            return;
+        push(mouseMotion(5, 5));  // no button held: not a touch
+        push(mouseButton(SDL_MOUSEBUTTONDOWN, 10, 20));
+        push(mouseMotion(30, 40));
+        push(mouseButton(SDL_MOUSEBUTTONUP, 50, 60));
+    });
+    using Touch = std::pair<std::string, engine::Vec2>;
+    const std::vector<Touch> expected{
+        {"began", {10, 20}}, {"moved", {30, 40}}, {"ended", {50, 60}}};
+    EXPECT_EQ(seen.touches, expected);
+}
+
+TEST_F(WindowLoop, EscapeIsTheBackKey) {
+    runSteps(4, [](uint64_t step) {
+        if (step != 1)
+            return;
+        push(key(SDL_KEYDOWN, SDLK_ESCAPE));
+        push(key(SDL_KEYUP, SDLK_ESCAPE));
+        push(key(SDL_KEYUP, SDLK_a));
+        push(key(SDL_KEYUP, SDLK_AC_BACK));
+    });
+    EXPECT_EQ(seen.keys,
+              (std::vector<engine::KeyCode>{engine::KeyCode::BACK, engine::KeyCode::BACK}));
+}
+
+TEST_F(WindowLoop, MinimisingSendsTheGameToTheBackground) {
+    runSteps(4, [](uint64_t step) {
+        if (step != 1)
+            return;
+        push(windowEvent(SDL_WINDOWEVENT_MINIMIZED));
+        push(windowEvent(SDL_WINDOWEVENT_MINIMIZED));
+        push(windowEvent(SDL_WINDOWEVENT_RESTORED));
+        push(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));  // already in front
+    });
+    EXPECT_EQ(seen.lifecycle, (std::vector<std::string>{"background", "foreground"}));
+}
+
+TEST_F(WindowLoop, ClosingTheWindowQuits) {
+    EXPECT_EQ(runSteps(1000,
+                       [](uint64_t step) {
+                           if (step == 2)
+                               push(windowEvent(SDL_WINDOWEVENT_CLOSE));
+                       }),
+              0);
+    EXPECT_LT(stepsSeen, 10u);
+}
+
+TEST_F(WindowLoop, RunForAndScreenshotAtExit) {
+    const std::string path =
+        (std::filesystem::temp_directory_path() / "qb_window_test_shot.png").string();
+    std::filesystem::remove(path);
+    options.runFor = 3 * engine::kStepSeconds;
+    options.screenshot = path;
+    EXPECT_EQ(sdl::runWindowed(options, services, app), 0);
+
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+    const auto image = codec->decode(bytes);
+    ASSERT_TRUE(image.has_value());
+    EXPECT_EQ(image->width, 1024);
+    EXPECT_EQ(image->height, 768);
+    EXPECT_EQ(image->pixel(512, 384), (engine::Color4B{200, 0, 0, 255}));
+    std::filesystem::remove(path);
+}
+
+}  // namespace
