@@ -4,6 +4,7 @@
 #include "desktop/headless_run.h"
 #include "desktop/input_script.h"
 #include "desktop/options.h"
+#include "desktop/windowed_run.h"
 
 namespace {
 
@@ -32,9 +33,7 @@ int main(int argc, char** argv) {
             return argumentError(*error);
         script = std::move(std::get<desktop::InputScript>(loaded));
     }
-    if (!options.headless) {
-        std::fprintf(stderr, "quenbrook: windowed mode is not available yet; use --headless\n");
-        return 1;
-    }
+    if (!options.headless)
+        return desktop::runWindowed(options, std::move(script));
     return desktop::runHeadless(options, std::move(script));
 }

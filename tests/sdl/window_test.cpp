@@ -121,18 +121,17 @@ class WindowLoop : public ::testing::Test {
         services.images = codec.get();
     }
 
-    // Runs until `steps` steps were taken, calling `atStep` before each.
-    int runSteps(uint64_t steps, const std::function<void(uint64_t)>& atStep = {}) {
-        sdl::WindowHooks hooks;
-        hooks.beforeStep = [&](engine::Director& director) {
-            stepsSeen = director.getStepCount();
-            if (stepsSeen >= steps)
+    // Runs for `ticks` ticks, calling `atTick` before each.
+    int runTicks(uint64_t ticks, const std::function<void(uint64_t)>& atTick = {}) {
+        return sdl::runWindowed(options, services, app, [&](sdl::Window& window) {
+            ticksSeen = window.ticks();
+            stepsSeen = window.director().getStepCount();
+            if (ticksSeen >= ticks)
                 return false;
-            if (atStep)
-                atStep(stepsSeen);
+            if (atTick)
+                atTick(ticksSeen);
             return true;
-        };
-        return sdl::runWindowed(options, services, app, hooks);
+        });
     }
 
     desktop::Options options;
@@ -140,18 +139,19 @@ class WindowLoop : public ::testing::Test {
     engine::Services services;
     Seen seen;
     TinyApp app{&seen};
+    uint64_t ticksSeen = 0;
     uint64_t stepsSeen = 0;
 };
 
 TEST_F(WindowLoop, LaunchesWithTheWindowsFrameAndEndsOnRequest) {
-    EXPECT_EQ(runSteps(3), 0);
+    EXPECT_EQ(runTicks(3), 0);
     EXPECT_EQ(stepsSeen, 3u);
     EXPECT_EQ(seen.frameAtLaunch, (engine::Size{512, 384}));
 }
 
 TEST_F(WindowLoop, ClicksBecomeTouchesInFramePixels) {
-    runSteps(4, [](uint64_t step) {
-        if (step != 1)
+    runTicks(4, [](uint64_t tick) {
+        if (tick != 1)
             return;
         push(mouseMotion(5, 5));  // no button held: not a touch
         push(mouseButton(SDL_MOUSEBUTTONDOWN, 10, 20));
@@ -165,8 +165,8 @@ TEST_F(WindowLoop, ClicksBecomeTouchesInFramePixels) {
 }
 
 TEST_F(WindowLoop, EscapeIsTheBackKey) {
-    runSteps(4, [](uint64_t step) {
-        if (step != 1)
+    runTicks(4, [](uint64_t tick) {
+        if (tick != 1)
             return;
         push(key(SDL_KEYDOWN, SDLK_ESCAPE));
         push(key(SDL_KEYUP, SDLK_ESCAPE));
@@ -178,21 +178,47 @@ TEST_F(WindowLoop, EscapeIsTheBackKey) {
 }
 
 TEST_F(WindowLoop, MinimisingSendsTheGameToTheBackground) {
-    runSteps(4, [](uint64_t step) {
-        if (step != 1)
-            return;
-        push(windowEvent(SDL_WINDOWEVENT_MINIMIZED));
-        push(windowEvent(SDL_WINDOWEVENT_MINIMIZED));
-        push(windowEvent(SDL_WINDOWEVENT_RESTORED));
-        push(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));  // already in front
+    runTicks(12, [](uint64_t tick) {
+        if (tick == 1) {
+            push(windowEvent(SDL_WINDOWEVENT_MINIMIZED));
+            push(windowEvent(SDL_WINDOWEVENT_MINIMIZED));
+        }
+        if (tick == 6) {
+            push(windowEvent(SDL_WINDOWEVENT_RESTORED));
+            push(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));  // already in front
+        }
     });
+    EXPECT_EQ(seen.lifecycle, (std::vector<std::string>{"background", "foreground"}));
+    EXPECT_LT(stepsSeen, ticksSeen);  // no steps while minimised
+}
+
+TEST_F(WindowLoop, ScriptedInputIsDroppedInTheBackground) {
+    sdl::runWindowed(options, services, app, [](sdl::Window& window) {
+        const uint64_t tick = window.ticks();
+        if (tick == 1)
+            window.queueTouch(engine::InputKind::TOUCH_DOWN, {1, 2});
+        if (tick == 2)
+            window.queueTouch(engine::InputKind::TOUCH_UP, {3, 4});
+        if (tick == 3)
+            window.enterBackground();
+        if (tick == 4)
+            window.queueKey(engine::InputKind::KEY_UP, 6);
+        if (tick == 5)
+            window.enterForeground();
+        if (tick == 6)
+            window.queueKey(engine::InputKind::KEY_UP, 6);
+        return tick < 8;
+    });
+    using Touch = std::pair<std::string, engine::Vec2>;
+    EXPECT_EQ(seen.touches, (std::vector<Touch>{{"began", {1, 2}}, {"ended", {3, 4}}}));
+    EXPECT_EQ(seen.keys, (std::vector<engine::KeyCode>{engine::KeyCode::BACK}));
     EXPECT_EQ(seen.lifecycle, (std::vector<std::string>{"background", "foreground"}));
 }
 
 TEST_F(WindowLoop, ClosingTheWindowQuits) {
-    EXPECT_EQ(runSteps(1000,
-                       [](uint64_t step) {
-                           if (step == 2)
+    EXPECT_EQ(runTicks(1000,
+                       [](uint64_t tick) {
+                           if (tick == 2)
                                push(windowEvent(SDL_WINDOWEVENT_CLOSE));
                        }),
               0);

@@ -28,21 +28,41 @@ bool writeFile(const engine::Services& services, const std::string& path,
     return bool(out);
 }
 
-void saveScreenshot(engine::Director& director, const std::string& path) {
-    const engine::Services& services = director.getServices();
-    const engine::Image image = director.renderToImage();
-    if (image.empty() || services.images == nullptr) {
-        engine::log("sdl", "no screenshot for %s", path.c_str());
+// The banner strip as the window shows it, scaled to the picture.
+void paintBanner(engine::Image& image, int bannerPx, float frameHeight) {
+    if (bannerPx <= 0 || image.empty() || frameHeight <= 0)
         return;
-    }
-    const auto png = services.images->encodePng(image);
-    if (!png || !writeFile(services, path, *png)) {
-        engine::log("sdl", "screenshot %s not written", path.c_str());
+    const int rows =
+        std::clamp(int(std::lround(bannerPx * image.height / frameHeight)), 0, image.height);
+    for (int y = image.height - rows; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            uint8_t* const p = &image.rgba[(size_t(y) * image.width + x) * 4];
+            p[0] = kBannerColour.r;
+            p[1] = kBannerColour.g;
+            p[2] = kBannerColour.b;
+            p[3] = 255;
+        }
     }
 }
 
-uint64_t stepsFor(double seconds) {
-    return static_cast<uint64_t>(std::llround(std::max(0.0, seconds) / engine::kStepSeconds));
+bool saveScreenshot(engine::Director& director, const std::string& path, int bannerPx) {
+    const engine::Services& services = director.getServices();
+    engine::Image image = director.renderToImage();
+    const auto* view = director.getOpenGLView();
+    paintBanner(image, bannerPx, view != nullptr ? view->getFrameSize().height : 0.0f);
+    const auto png = image.empty() || services.images == nullptr
+                         ? std::nullopt
+                         : services.images->encodePng(image);
+    if (!png || !writeFile(services, path, *png)) {
+        engine::log("sdl", "could not save a screenshot to %s", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+// The tick an event written for `seconds` falls on (times like 20.1 land on their step).
+uint64_t tickFor(double seconds) {
+    return static_cast<uint64_t>(std::max(0.0, std::ceil(seconds * 60.0 - 1e-6)));
 }
 
 }  // namespace
@@ -62,6 +82,7 @@ struct Window::Impl {
     bool mouseDown = false;
     bool fingerDown = false;
     SDL_FingerID finger = 0;
+    uint64_t ticks = 0;
 
     ~Impl() {
         renderer.reset();
@@ -89,12 +110,15 @@ struct Window::Impl {
     }
 
     void queueTouch(engine::InputKind kind, engine::Vec2 viewPoint) {
+        if (background)
+            return;
         director->getEventDispatcher().queue(engine::InputEvent{kind, 0, viewPoint, {}});
     }
 
-    void queueKey(engine::InputKind kind) {
-        director->getEventDispatcher().queue(
-            engine::InputEvent{kind, 0, {}, engine::KeyCode::BACK});
+    void queueKey(engine::InputKind kind, engine::KeyCode key = engine::KeyCode::BACK) {
+        if (background)
+            return;
+        director->getEventDispatcher().queue(engine::InputEvent{kind, 0, {}, key});
     }
 
     void cancelTouch() {
@@ -294,11 +318,34 @@ std::function<std::unique_ptr<engine::Renderer>()> Window::offscreenRendererFact
     };
 }
 
+engine::Director& Window::director() {
+    return *impl_->director;
+}
+uint64_t Window::ticks() const {
+    return impl_->ticks;
+}
+void Window::queueTouch(engine::InputKind kind, engine::Vec2 viewPoint) {
+    impl_->queueTouch(kind, viewPoint);
+}
+void Window::queueKey(engine::InputKind kind, int code) {
+    impl_->queueKey(kind, static_cast<engine::KeyCode>(code));
+}
+void Window::enterBackground() {
+    impl_->enterBackground();
+}
+void Window::enterForeground() {
+    impl_->enterForeground();
+}
+bool Window::isInBackground() const {
+    return impl_->background;
+}
+
 int Window::run(engine::Director& director, engine::Application& app,
-                const desktop::Options& options, const WindowHooks& hooks) {
+                const desktop::Options& options, const TickHook& beforeTick) {
     Impl& m = *impl_;
     m.director = &director;
     m.app = &app;
+    m.ticks = 0;
     if (director.getOpenGLView() == nullptr) {
         director.setOpenGLView(engine::GLView::create(SDL_GetWindowTitle(m.window.get())));
     }
@@ -309,41 +356,36 @@ int Window::run(engine::Director& director, engine::Application& app,
     SDL_SetWindowTitle(m.window.get(), director.getOpenGLView()->getViewName().c_str());
     SDL_ShowWindow(m.window.get());
 
+    // A shot at 0 shows the first drawn frame.
     std::vector<std::pair<uint64_t, std::string>> shots;
-    for (const auto& [seconds, path] : options.screenshotsAt)
-        shots.emplace_back(stepsFor(seconds), path);
+    for (const auto& [seconds, path] : options.screenshotsAt) {
+        shots.emplace_back(std::max<uint64_t>(1, tickFor(seconds)), path);
+    }
     std::stable_sort(shots.begin(), shots.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     size_t nextShot = 0;
-    const auto takeDueShots = [&] {
-        while (nextShot < shots.size() && shots[nextShot].first <= director.getStepCount()) {
-            saveScreenshot(director, shots[nextShot++].second);
-        }
-    };
-    const std::optional<uint64_t> lastStep =
-        options.runFor ? std::optional<uint64_t>(stepsFor(*options.runFor)) : std::nullopt;
-    const auto finished = [&] { return lastStep && director.getStepCount() >= *lastStep; };
+    bool allSaved = true;
+    const uint64_t endTick = options.runFor ? tickFor(*options.runFor) : UINT64_MAX;
 
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
-    double owed = 0.0;  // wall seconds not yet simulated
-    takeDueShots();
-    while (!m.quit && !finished()) {
-        SDL_Event event;
+    double owed = 0.0;  // wall seconds not yet ticked
+    while (!m.quit && m.ticks < endTick) {
         const bool idle = m.background || director.isAnimationStopped();
-        if (idle && SDL_WaitEventTimeout(&event, 100) != 0)
-            m.onEvent(event);
+        SDL_Event event;
+        if (idle) {
+            // Nothing to draw: sleep until an event or the next tick.
+            const double untilTick = std::max(0.0, engine::kStepSeconds - owed);
+            if (SDL_WaitEventTimeout(&event, std::max(1, int(untilTick * 1000))) != 0) {
+                m.onEvent(event);
+            }
+        }
         while (SDL_PollEvent(&event) != 0)
             m.onEvent(event);
         if (m.quit)
             break;
 
         const Uint64 now = SDL_GetPerformanceCounter();
-        if (m.background || director.isAnimationStopped()) {
-            last = now;  // time in the background is not owed to the game
-            owed = 0.0;
-            continue;
-        }
         owed += static_cast<double>(now - last) / frequency;
         last = now;
         int due = static_cast<int>(owed / engine::kStepSeconds);
@@ -353,34 +395,50 @@ int Window::run(engine::Director& director, engine::Application& app,
         } else {
             owed -= due * engine::kStepSeconds;
         }
-        for (int i = 0; i < due && !m.quit && !finished(); ++i) {
-            if (hooks.beforeStep && !hooks.beforeStep(director)) {
+        if (due == 0) {
+            if (!idle)
+                SDL_Delay(std::max<Uint32>(1, Uint32((engine::kStepSeconds - owed) * 1000)));
+            continue;
+        }
+        bool drawn = false;  // whether the last step taken drew its frame
+        bool stepped = false;
+        for (int i = 0; i < due && !m.quit && m.ticks < endTick; ++i) {
+            if (beforeTick && !beforeTick(*this)) {
                 m.quit = true;
                 break;
             }
-            // Only the last step of a presented frame needs its picture.
-            m.renderer->setDiscarding(i + 1 < due);
-            director.step();
-            takeDueShots();
+            ++m.ticks;
+            if (!m.background && !director.isAnimationStopped()) {
+                // Only the last step of a presented frame needs its picture.
+                drawn = i + 1 == due;
+                m.renderer->setDiscarding(!drawn);
+                director.step();
+                stepped = true;
+            }
+            while (nextShot < shots.size() && shots[nextShot].first <= m.ticks) {
+                allSaved =
+                    saveScreenshot(director, shots[nextShot++].second, m.bannerPx) && allSaved;
+            }
         }
         m.renderer->setDiscarding(false);
-        if (due > 0) {
+        if (stepped && drawn) {
             m.drawBanner();
             SDL_RenderPresent(m.renderer->sdlRenderer());
-        } else {
-            const double wait = engine::kStepSeconds - owed;
-            SDL_Delay(static_cast<Uint32>(std::max(1.0, wait * 1000.0)));
         }
     }
+    for (; nextShot < shots.size(); ++nextShot) {
+        engine::log("sdl", "the run ended before the screenshot %s was due",
+                    shots[nextShot].second.c_str());
+    }
     if (options.screenshot)
-        saveScreenshot(director, *options.screenshot);
+        allSaved = saveScreenshot(director, *options.screenshot, m.bannerPx) && allSaved;
     m.director = nullptr;
     m.app = nullptr;
-    return 0;
+    return allSaved ? 0 : 1;
 }
 
 int runWindowed(const desktop::Options& options, engine::Services services,
-                engine::Application& app, const WindowHooks& hooks) {
+                engine::Application& app, const Window::TickHook& beforeTick) {
     const auto window = Window::open(options);
     if (!window)
         return 1;
@@ -389,7 +447,7 @@ int runWindowed(const desktop::Options& options, engine::Services services,
     if (options.mute)
         services.audio = nullptr;
     engine::Director director(services);
-    return window->run(director, app, options, hooks);
+    return window->run(director, app, options, beforeTick);
 }
 
 }  // namespace sdl

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/director.h"
+#include "engine/events.h"
 #include "engine/services.h"
 
 namespace desktop {
@@ -14,15 +15,14 @@ struct Options;
 
 namespace sdl {
 
-struct WindowHooks {
-    // Runs before every step (scripted input, traces); returning false ends the run (exit 0).
-    std::function<bool(engine::Director&)> beforeStep;
-};
-
 // One SDL window and its renderer. Open it before making the director: the director draws
 // through renderer() and makes offscreen renderers with offscreenRendererFactory().
 class Window {
   public:
+    // Runs before every tick (1/60 s of wall time, counted from launch, background included);
+    // returning false ends the run with exit code 0.
+    using TickHook = std::function<bool(Window&)>;
+
     // Null (and one log line) when SDL can't open a window. Uses --window, --fullscreen and
     // --banner of `options`.
     static std::unique_ptr<Window> open(const desktop::Options& options,
@@ -36,10 +36,23 @@ class Window {
     static std::function<std::unique_ptr<engine::Renderer>()> offscreenRendererFactory();
 
     // Gives the director a view with this window's frame (unless it has one), launches `app`,
-    // and runs until the window closes, a hook says stop or --run-for game seconds have passed.
-    // Writes --screenshot and --screenshot-at pictures. Returns the exit code.
+    // and runs until the window closes, the hook says stop or --run-for seconds of ticks have
+    // passed. Writes the --screenshot-at and --screenshot pictures. Returns the exit code.
     int run(engine::Director& director, engine::Application& app, const desktop::Options& options,
-            const WindowHooks& hooks = {});
+            const TickHook& beforeTick = {});
+
+    // --- for the tick hook, during run() ---
+    engine::Director& director();
+    uint64_t ticks() const;
+    // Input as a finger would give it: view coordinates, frame pixels, y down. Dropped while in
+    // the background.
+    void queueTouch(engine::InputKind kind, engine::Vec2 viewPoint);
+    void queueKey(engine::InputKind kind, int code);
+    void enterBackground();
+    void enterForeground();
+    bool isInBackground() const;
+    // Ends the run after the current tick, like closing the window.
+    void close();
 
   private:
     struct Impl;
@@ -48,8 +61,8 @@ class Window {
 };
 
 // Everything at once: opens the window, makes the director over `services` (renderers set
-// here; no audio under --mute), runs it. Returns the exit code (1 when no window opens).
+// here; no audio under --mute), runs `app`. Returns the exit code (1 when no window opens).
 int runWindowed(const desktop::Options& options, engine::Services services,
-                engine::Application& app, const WindowHooks& hooks = {});
+                engine::Application& app, const Window::TickHook& beforeTick = {});
 
 }  // namespace sdl

@@ -1,0 +1,124 @@
+#include "desktop/windowed_run.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <random>
+
+#include "desktop/file_system.h"
+#include "desktop/paths.h"
+#include "desktop/script_player.h"
+#include "desktop/settings_store.h"
+#include "desktop/sinks.h"
+#include "host/desktop_channel.h"
+#include "sdl/factories.h"
+#include "sdl/window.h"
+
+#if QB_HAVE_GAME_APP
+#include "app/GameApp.h"
+#endif
+
+namespace desktop {
+#if QB_HAVE_GAME_APP
+namespace {
+
+uint64_t chooseSeed(const Options& options) {
+    if (options.seedGiven)
+        return options.seed;
+    std::random_device device;
+    return (uint64_t{device()} << 32) | device();
+}
+
+// --input plays into the window on its ticks, as it does into a headless run.
+class WindowTarget : public ScriptTarget {
+  public:
+    explicit WindowTarget(sdl::Window& window) : window_(window) {}
+    uint64_t ticks() const override { return window_.ticks(); }
+    engine::Vec2 designToView(engine::Vec2 designPoint) const override {
+        return window_.director().getOpenGLView()->designToView(designPoint);
+    }
+    void queueTouch(engine::InputKind kind, engine::Vec2 viewPoint) override {
+        window_.queueTouch(kind, viewPoint);
+    }
+    void queueKey(engine::InputKind kind, int code) override { window_.queueKey(kind, code); }
+    void enterBackground() override { window_.enterBackground(); }
+    void enterForeground() override { window_.enterForeground(); }
+
+  private:
+    sdl::Window& window_;
+};
+
+bool askToLeave() {
+    const SDL_MessageBoxButtonData buttons[] = {
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"},
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
+    };
+    const SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION,
+                                 nullptr,
+                                 "Quenbrook",
+                                 "Do you want to leave the game?",
+                                 2,
+                                 buttons,
+                                 nullptr};
+    int chosen = 0;
+    return SDL_ShowMessageBox(&box, &chosen) == 0 && chosen == 1;
+}
+
+}  // namespace
+
+int runWindowed(const Options& options, InputScript script) {
+    StderrLogSink log;
+    StreamTraceSink trace(stdout);
+    DesktopFileSystem files(resolveAssetDir(options, executableDir()), resolveDataDir(options));
+    FileSettingsStore settings(files.writablePath() + "/settings.txt");
+    const auto images = sdl::makeImageCodec();
+    const auto fonts = sdl::makeFontRasterizer(&files);
+    const auto audio = options.mute ? nullptr : sdl::makeAudioBackend(&files);
+    const auto window = sdl::Window::open(options);
+    if (!window) {
+        std::fprintf(stderr, "quenbrook: no window could be opened\n");
+        return 1;
+    }
+
+    host::DesktopHostConfig hostConfig;
+    hostConfig.settings = &settings;
+    hostConfig.writableFolder = files.writablePath();
+    hostConfig.bannerPx = options.bannerPx;
+    hostConfig.confirmExit = askToLeave;
+    hostConfig.quit = [&window] { window->close(); };
+    host::DesktopChannel host(std::move(hostConfig));
+
+    engine::Services services;
+    services.audio = audio.get();
+    services.settings = &settings;
+    services.files = &files;
+    services.host = &host;
+    services.log = &log;
+    services.trace = options.trace ? &trace : nullptr;
+    services.images = images.get();
+    services.fonts = fonts.get();
+    services.renderer = window->renderer();
+    services.makeOffscreenRenderer = sdl::Window::offscreenRendererFactory();
+    services.seed = chooseSeed(options);
+    if (options.trace)
+        trace.event(0.0, "seed", std::to_string(services.seed));
+
+    engine::Director director(services);
+    WindowTarget target(*window);
+    ScriptPlayer player(std::move(script), target);
+    GameApp* const app = gameNativeInit();
+    const int code = window->run(director, *app, options, [&](sdl::Window&) {
+        player.injectDue();
+        return true;
+    });
+    gameNativeShutdown();
+    return code;
+}
+#else
+int runWindowed(const Options&, InputScript) {
+    std::fprintf(stderr, "quenbrook: the game is not part of this build yet\n");
+    return 1;
+}
+#endif
+
+}  // namespace desktop
