@@ -1,7 +1,5 @@
 #include "desktop/windowed_run.h"
 
-#include <SDL.h>
-
 #include <cstdio>
 #include <random>
 
@@ -48,22 +46,6 @@ class WindowTarget : public ScriptTarget {
     sdl::Window& window_;
 };
 
-bool askToLeave() {
-    const SDL_MessageBoxButtonData buttons[] = {
-        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"},
-        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
-    };
-    const SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION,
-                                 nullptr,
-                                 "Quenbrook",
-                                 "Do you want to leave the game?",
-                                 2,
-                                 buttons,
-                                 nullptr};
-    int chosen = 0;
-    return SDL_ShowMessageBox(&box, &chosen) == 0 && chosen == 1;
-}
-
 }  // namespace
 
 int runWindowed(const Options& options, InputScript script) {
@@ -84,7 +66,9 @@ int runWindowed(const Options& options, InputScript script) {
     hostConfig.settings = &settings;
     hostConfig.writableFolder = files.writablePath();
     hostConfig.bannerPx = options.bannerPx;
-    hostConfig.confirmExit = askToLeave;
+    hostConfig.confirmExit = [] {
+        return sdl::askYesNo("Quenbrook", "Do you want to leave the game?");
+    };
     hostConfig.quit = [&window] { window->close(); };
     host::DesktopChannel host(std::move(hostConfig));
 

@@ -339,6 +339,9 @@ void Window::enterForeground() {
 bool Window::isInBackground() const {
     return impl_->background;
 }
+void Window::close() {
+    impl_->quit = true;
+}
 
 int Window::run(engine::Director& director, engine::Application& app,
                 const desktop::Options& options, const TickHook& beforeTick) {
@@ -435,6 +438,17 @@ int Window::run(engine::Director& director, engine::Application& app,
     m.director = nullptr;
     m.app = nullptr;
     return allSaved ? 0 : 1;
+}
+
+bool askYesNo(const std::string& title, const std::string& question) {
+    const SDL_MessageBoxButtonData buttons[] = {
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"},
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
+    };
+    const SDL_MessageBoxData box{
+        SDL_MESSAGEBOX_INFORMATION, nullptr, title.c_str(), question.c_str(), 2, buttons, nullptr};
+    int chosen = 0;
+    return SDL_ShowMessageBox(&box, &chosen) == 0 && chosen == 1;
 }
 
 int runWindowed(const desktop::Options& options, engine::Services services,

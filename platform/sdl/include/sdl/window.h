@@ -60,6 +60,9 @@ class Window {
     std::unique_ptr<Impl> impl_;
 };
 
+// A modal question with No and Yes buttons; true for Yes (false when no box can be shown).
+bool askYesNo(const std::string& title, const std::string& question);
+
 // Everything at once: opens the window, makes the director over `services` (renderers set
 // here; no audio under --mute), runs `app`. Returns the exit code (1 when no window opens).
 int runWindowed(const desktop::Options& options, engine::Services services,
