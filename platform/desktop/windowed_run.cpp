@@ -12,12 +12,9 @@
 #include "sdl/factories.h"
 #include "sdl/window.h"
 
-#if QB_HAVE_GAME_APP
 #include "app/GameApp.h"
-#endif
 
 namespace desktop {
-#if QB_HAVE_GAME_APP
 namespace {
 
 uint64_t chooseSeed(const Options& options) {
@@ -98,11 +95,5 @@ int runWindowed(const Options& options, InputScript script) {
     gameNativeShutdown();
     return code;
 }
-#else
-int runWindowed(const Options&, InputScript) {
-    std::fprintf(stderr, "quenbrook: the game is not part of this build yet\n");
-    return 1;
-}
-#endif
 
 }  // namespace desktop
