@@ -337,6 +337,12 @@ bool Button::init(const std::string& normal, const std::string& selected,
     return true;
 }
 
+void Button::setEnabled(bool e) {
+    enabled_ = e;
+    if (!disabledFile_.empty())
+        showPicture(e ? normal_ : disabledFile_);
+}
+
 void Button::showPicture(const std::string& file) {
     if (!file.empty() && getFileName() != file)
         setTexture(file);

@@ -167,7 +167,8 @@ TEST_F(EventsTest, MenuSelectsOnPressActivatesOnReleaseAndCancelsElsewhere) {
 
 TEST_F(EventsTest, ButtonsReportEndedOnlyWhenLiftedInside) {
     std::vector<Button::TouchEventType> events;
-    Button* button = layer->addChild(Button::create("item.png", "item_on.png"));
+    files.addPicture("item_off.png", 100, 50);
+    Button* button = layer->addChild(Button::create("item.png", "item_on.png", "item_off.png"));
     button->setPosition(500, 400);
     button->addTouchEventListener([&](Button*, Button::TouchEventType e) { events.push_back(e); });
     using T = Button::TouchEventType;
@@ -177,6 +178,7 @@ TEST_F(EventsTest, ButtonsReportEndedOnlyWhenLiftedInside) {
     queueTouch(InputKind::TOUCH_UP, {700, 400});
     step();
     button->setEnabled(false);
+    EXPECT_EQ(button->getFileName(), "item_off.png");
     tap({500, 400});
     EXPECT_EQ(events, (std::vector<T>{T::BEGAN, T::ENDED, T::BEGAN, T::MOVED, T::CANCELED}));
 }

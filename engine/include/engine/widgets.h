@@ -134,10 +134,10 @@ public:
                                           const std::string& selected = {},
                                           const std::string& disabled = {});
     bool init() override { return true; }
-    bool init(const std::string& normal, const std::string& selected,
-              const std::string& disabled);
+    bool init(const std::string& normal, const std::string& selected, const std::string& disabled);
     void addTouchEventListener(Callback cb) { callback_ = std::move(cb); }
-    void setEnabled(bool e) { enabled_ = e; }
+    // Disabled: takes no touch and shows the disabled picture, if it has one.
+    void setEnabled(bool e);
     bool isEnabled() const { return enabled_; }
     void setTouchEnabled(bool e) { enabled_ = e; }
     void onEnter() override;
