@@ -278,15 +278,11 @@ void setting_panel::KeyBackOn() {
     setKeyboardEnabled(true);
 }
 
-bool setting_panel::onTouchBegan(engine::Touch* touch, engine::Event*) {
-    static_cast<void>(engine::Director::getInstance()->convertToGL(touch->getLocationInView()));
+// The panel's own listener only watches; its buttons are menus and the popup's are buttons.
+bool setting_panel::onTouchBegan(engine::Touch*, engine::Event*) {
     return true;
 }
 
-void setting_panel::onTouchesMoved(engine::Touch* touch, engine::Event*) {
-    static_cast<void>(engine::Director::getInstance()->convertToGL(touch->getLocationInView()));
-}
+void setting_panel::onTouchesMoved(engine::Touch*, engine::Event*) {}
 
-void setting_panel::onTouchesEnded(engine::Touch* touch, engine::Event*) {
-    static_cast<void>(engine::Director::getInstance()->convertToGL(touch->getLocationInView()));
-}
+void setting_panel::onTouchesEnded(engine::Touch*, engine::Event*) {}

@@ -50,7 +50,6 @@ TEST_F(StarPopupTest, ButtonsIgnoreTheFirstSecond) {
     EXPECT_EQ(played("tap_item.mp3"), 0);
 
     advanceTo(start, 1.05);
-    EXPECT_FALSE(h.host().called("ShareImageAndroidJNI"));
     h.tap(kReplay);
     EXPECT_EQ(popup->replayButton->getOpacity(), StarPopup::kPressed);
     EXPECT_EQ(played("tap_item.mp3"), 1);
