@@ -5,5 +5,5 @@ for f in 1568 1976 2349 2637 3136; do
     i=$((i + 1))
 done
 sox -q -m "$TMP"/s?.wav "$TMP/mix.wav"
-sox -q "$TMP/mix.wav" "$WAV" reverb 30 fade q 0 0 0.15
+sox -q "$TMP/mix.wav" "$WAV" pad 0 0.4 reverb 30 fade q 0 1.28 0.3
 LEVEL=-9

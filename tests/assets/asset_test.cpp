@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -390,6 +392,54 @@ TEST_F(PictureRules, WiresMeetTheirTerminals) {
                 }
             }
             EXPECT_TRUE(reached) << name << " misses terminal (" << tx << ", " << ty << ")";
+        }
+    }
+}
+
+// Each particle file names a texture of its own, and that texture is built.
+TEST_F(PictureRules, ParticleTexturesExist) {
+    static const std::regex texture(R"re(<key>textureFileName</key>\s*<string>([^<]*)</string>)re");
+    for (const auto& entry : fs::directory_iterator(kSourceDir / "assets/particles")) {
+        const std::string text = readFile(entry.path());
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(text, m, texture)) << entry.path().filename();
+        EXPECT_TRUE(fs::exists(kAssetDir / m[1].str())) << m[1].str();
+        EXPECT_TRUE(manifest().count(m[1].str()) != 0) << m[1].str() << " not in the manifest";
+    }
+}
+
+// The animations the game plays exist, and every region the skeletons draw is in their atlas
+// with the attachment's size.
+TEST_F(PictureRules, SkeletonsHaveTheirAnimationsAndRegions) {
+    const std::map<std::string, std::vector<std::string>> kAnimations = {
+        {"MS_boy", {"Animation"}},
+        {"Level_char", {"Animation_1", "Animation_2", "Animation_3", "Animation_4"}},
+    };
+    for (const auto& [name, animations] : kAnimations) {
+        const auto json = nlohmann::json::parse(readFile(kAssetDir / (name + ".json")));
+        for (const auto& a : animations) {
+            EXPECT_TRUE(json["animations"].contains(a)) << name << ": no animation " << a;
+        }
+        std::map<std::string, std::pair<int, int>> regions;
+        std::istringstream atlas(readFile(kAssetDir / (name + ".atlas")));
+        std::string line, region;
+        while (std::getline(atlas, line)) {
+            if (!line.empty() && line[0] != ' ' && line.find(':') == std::string::npos) {
+                region = line;
+            } else if (line.rfind("  size:", 0) == 0) {
+                int w = 0, h = 0;
+                std::sscanf(line.c_str(), "  size: %d, %d", &w, &h);
+                regions[region] = {w, h};
+            }
+        }
+        for (const auto& [slot, attachments] : json["skins"]["default"].items()) {
+            for (const auto& [att, value] : attachments.items()) {
+                const std::string path = value.value("path", att);
+                ASSERT_TRUE(regions.count(path) != 0) << name << ": no region " << path;
+                EXPECT_EQ(regions[path],
+                          std::make_pair(value.value("width", 0), value.value("height", 0)))
+                    << name << "/" << slot << "/" << att;
+            }
         }
     }
 }
