@@ -5,25 +5,12 @@
 #include "app/EmptyNode.h"
 #include "app/GameState.h"
 #include "bridge/BridgeClass.h"
+#include "levels/Level_1.h"
 #include "levels/Level_2.h"
 #include "levels/Level_3.h"
 #include "levels/Level_4.h"
 #include "levels/Level_5.h"
 #include "screens/Main_Screen.h"
-
-#if __has_include("levels/Level_1.h")
-#include "levels/Level_1.h"
-#else
-// The first experiment is built elsewhere; meanwhile its page opens a bare layer of its name.
-class Level_1 : public engine::Layer {
-  public:
-    static std::unique_ptr<engine::Scene> createScene() {
-        auto scene = engine::Scene::create();
-        scene->addChild(engine::create<Level_1>());
-        return scene;
-    }
-};
-#endif
 
 namespace {
 
