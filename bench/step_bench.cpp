@@ -1,95 +1,80 @@
-// Cost of one director step (update and draw submission) for a scene shaped like the loading
-// screen: a full-window background, 25 letter sprites, a label and a progress bar.
+// Cost of one director step (update and draw submission) on the game's first loading screen,
+// with the null renderer (every headless step) and with the software renderer (a captured
+// frame).
 #include <benchmark/benchmark.h>
 
-#include "engine/actions.h"
+#include <filesystem>
+
+#include "app/GameState.h"
+#include "desktop/file_system.h"
 #include "engine/director.h"
-#include "engine/sprite.h"
-#include "engine/texture_cache.h"
-#include "engine/widgets.h"
+#include "screens/loading_add.h"
 #include "sdl/factories.h"
 
 namespace {
 
-engine::Image filled(int width, int height, engine::Color4B colour) {
-    engine::Image image{width, height, {}};
-    image.rgba.reserve(size_t(width) * height * 4);
-    for (int i = 0; i < width * height; ++i) {
-        // Soft edges on the letters' alpha, as drawn pictures have.
-        const uint8_t alpha = (i % width) < 4 ? 128 : colour.a;
-        image.rgba.insert(image.rgba.end(), {colour.r, colour.g, colour.b, alpha});
-    }
-    return image;
-}
+// The first loading screen replaces itself after 7 s; a fresh one is made before that.
+constexpr uint64_t kStepsPerScreen = 400;
 
-std::unique_ptr<engine::Sprite> sprite(engine::TextureCache& cache, const std::string& name,
-                                       int width, int height, engine::Color4B colour) {
-    return engine::Sprite::createWithTexture(cache.adopt(name, filled(width, height, colour)));
-}
-
-std::unique_ptr<engine::Scene> loadingLikeScene(engine::TextureCache& cache) {
-    auto scene = engine::Scene::create();
-    auto* layer = scene->addChild(engine::Layer::createLayer());
-
-    auto* background = layer->addChild(sprite(cache, "bg", 1024, 768, {120, 180, 230, 255}));
-    background->setPosition(512, 384);
-
-    auto* title = layer->addChild(engine::Layer::createLayer());
-    for (int n = 0; n < 25; ++n) {
-        auto* letter = title->addChild(
-            sprite(cache, "letter" + std::to_string(n), 90, 110, {240, 90, 30, 255}));
-        letter->setPosition(470.0f + float(n % 5) * 95, 180.0f + float(n / 5) * 100);
-    }
-
-    auto label = engine::Label::createWithSystemFont("Loading...", "Sans", 50);
-    label->setTextColor({0, 0, 0, 255});
-    layer->addChild(std::move(label), 20)->setPosition(526, 138);
-
-    layer->addChild(sprite(cache, "back", 600, 40, {60, 60, 60, 255}), 2)->setPosition(512, 224);
-    auto* bar = layer->addChild(
-        engine::ProgressTimer::create(sprite(cache, "bar", 590, 30, {80, 220, 80, 255})), 3);
-    bar->setPosition(512, 224);
-    bar->setType(engine::ProgressTimer::Type::BAR);
-    bar->setMidpoint({0, 1});
-    bar->setBarChangeRate({1, 0});
-    bar->runAction(engine::repeatForever(engine::progressFromTo(7.0, 0, 100)));
-    return scene;
-}
-
-struct Bench {
+struct LoadingScreen {
+    std::string dataDir = (std::filesystem::temp_directory_path() / "quenbrook-bench").string();
+    desktop::DesktopFileSystem files{QB_BENCH_ASSET_DIR, dataDir};
     std::unique_ptr<engine::ImageCodec> images = sdl::makeImageCodec();
-    std::unique_ptr<engine::FontRasterizer> fonts = sdl::makeFontRasterizer(nullptr);
+    std::unique_ptr<engine::FontRasterizer> fonts = sdl::makeFontRasterizer(&files);
     std::unique_ptr<engine::Renderer> renderer;
     std::unique_ptr<engine::Director> director;
 
-    explicit Bench(std::unique_ptr<engine::Renderer> r) : renderer(std::move(r)) {
+    explicit LoadingScreen(std::unique_ptr<engine::Renderer> r) : renderer(std::move(r)) {
         engine::Services services;
+        services.files = &files;
         services.images = images.get();
         services.fonts = fonts.get();
         services.renderer = renderer.get();
         director = std::make_unique<engine::Director>(services);
-        director->runWithScene(loadingLikeScene(director->getTextureCache()));
-        director->step();  // the scene starts; pictures upload once
+        auto view = engine::GLView::create("Quenbrook");
+        view->setDesignResolutionSize(engine::kDesignWidth, engine::kDesignHeight,
+                                      engine::ResolutionPolicy::EXACT_FIT);
+        director->setOpenGLView(std::move(view));
+        heightY = engine::kDesignHeight;
+        restart();
+    }
+
+    void restart() {
+        isFirstTimeLoad = false;
+        if (director->getRunningScene() == nullptr) {
+            director->runWithScene(loading_add::createScene());
+        } else {
+            director->replaceScene(loading_add::createScene());
+        }
+        director->step();  // the screen starts; its pictures decode and upload
     }
 };
 
 void run(benchmark::State& state, std::unique_ptr<engine::Renderer> renderer) {
-    Bench bench(std::move(renderer));
-    const uint64_t callsBefore = bench.renderer->drawCalls();
-    for (auto _ : state)
-        bench.director->step();
-    state.counters["drawCalls/step"] =
-        double(bench.renderer->drawCalls() - callsBefore) / double(state.iterations());
+    LoadingScreen screen(std::move(renderer));
+    uint64_t steps = 0;
+    uint64_t calls = 0;
+    for (auto _ : state) {
+        if (++steps % kStepsPerScreen == 0) {
+            state.PauseTiming();
+            screen.restart();
+            state.ResumeTiming();
+        }
+        const uint64_t before = screen.renderer->drawCalls();
+        screen.director->step();
+        calls += screen.renderer->drawCalls() - before;
+    }
+    state.counters["drawCalls/step"] = double(calls) / double(state.iterations());
 }
 
-void stepWithNullRenderer(benchmark::State& state) {
+void loadingScreenStepNullRenderer(benchmark::State& state) {
     run(state, sdl::makeNullRenderer());
 }
-void stepWithSoftwareRenderer(benchmark::State& state) {
+void loadingScreenStepSoftwareRenderer(benchmark::State& state) {
     run(state, sdl::makeSoftwareRenderer(nullptr, 1024, 768));
 }
 
-BENCHMARK(stepWithNullRenderer)->Unit(benchmark::kMicrosecond);
-BENCHMARK(stepWithSoftwareRenderer)->Unit(benchmark::kMillisecond);
+BENCHMARK(loadingScreenStepNullRenderer)->Unit(benchmark::kMicrosecond);
+BENCHMARK(loadingScreenStepSoftwareRenderer)->Unit(benchmark::kMillisecond);
 
 }  // namespace
