@@ -5,7 +5,6 @@
 #include <csignal>
 #include <cstdio>
 #include <optional>
-#include <random>
 #include <thread>
 
 #include "desktop/paths.h"
@@ -24,13 +23,6 @@ volatile std::sig_atomic_t interrupted = 0;
 
 extern "C" void onInterrupt(int) {
     interrupted = 1;
-}
-
-uint64_t chooseSeed(const Options& options) {
-    if (options.seedGiven)
-        return options.seed;
-    std::random_device device;
-    return (uint64_t{device()} << 32) | device();
 }
 
 struct PendingShot {

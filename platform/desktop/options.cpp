@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <random>
 #include <string_view>
 
 namespace desktop {
@@ -175,6 +176,13 @@ std::string usageText() {
            "  --banner PX           pretend an ad banner of PX pixels at the bottom\n"
            "  --mute                no sound\n"
            "  --help                this text\n";
+}
+
+uint64_t chooseSeed(const Options& options) {
+    if (options.seedGiven)
+        return options.seed;
+    std::random_device device;
+    return (uint64_t{device()} << 32) | device();
 }
 
 }  // namespace desktop

@@ -32,5 +32,7 @@ struct Options {
 // Parses argv; on error returns the one-line message.
 std::variant<Options, std::string> parseOptions(int argc, char** argv);
 std::string usageText();
+// --seed, else a fresh random seed (printed by --trace, so the run can be replayed).
+uint64_t chooseSeed(const Options& options);
 
 }  // namespace desktop

@@ -1,7 +1,6 @@
 #include "desktop/windowed_run.h"
 
 #include <cstdio>
-#include <random>
 
 #include "desktop/file_system.h"
 #include "desktop/paths.h"
@@ -16,13 +15,6 @@
 
 namespace desktop {
 namespace {
-
-uint64_t chooseSeed(const Options& options) {
-    if (options.seedGiven)
-        return options.seed;
-    std::random_device device;
-    return (uint64_t{device()} << 32) | device();
-}
 
 // --input plays into the window on its ticks, as it does into a headless run.
 class WindowTarget : public ScriptTarget {
