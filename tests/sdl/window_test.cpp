@@ -149,6 +149,26 @@ TEST_F(WindowLoop, LaunchesWithTheWindowsFrameAndEndsOnRequest) {
     EXPECT_EQ(seen.frameAtLaunch, (engine::Size{512, 384}));
 }
 
+// The one window open in this process.
+SDL_Window* theWindow() {
+    for (Uint32 id = 1; id < 1000; ++id) {
+        if (SDL_Window* w = SDL_GetWindowFromID(id))
+            return w;
+    }
+    return nullptr;
+}
+
+TEST_F(WindowLoop, ResizingStretchesTheDesignOverTheNewFrame) {
+    engine::Size frameAfter;
+    sdl::runWindowed(options, services, app, [&](sdl::Window& window) {
+        if (window.ticks() == 1)
+            SDL_SetWindowSize(theWindow(), 800, 300);
+        frameAfter = window.director().getOpenGLView()->getFrameSize();
+        return window.ticks() < 6;
+    });
+    EXPECT_EQ(frameAfter, (engine::Size{800, 300}));
+}
+
 TEST_F(WindowLoop, ClicksBecomeTouchesInFramePixels) {
     runTicks(4, [](uint64_t tick) {
         if (tick != 1)
