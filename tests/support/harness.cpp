@@ -1,13 +1,30 @@
 #include "support/harness.h"
 
 #include <cmath>
+#include <cstdlib>
+
+#include "desktop/sinks.h"
 
 #include "engine/scheduler.h"
 
 namespace qbtest {
 
+namespace {
+
+// QB_TEST_LOG=1 shows the game's log lines while a test runs.
+headless::HeadlessConfig withLogShownIfAsked(headless::HeadlessConfig config) {
+    static desktop::StderrLogSink stderrLog;
+    const char* wanted = std::getenv("QB_TEST_LOG");
+    if (config.logForward == nullptr && wanted != nullptr && wanted[0] == '1')
+        config.logForward = &stderrLog;
+    return config;
+}
+
+}  // namespace
+
 Harness::Harness(headless::HeadlessConfig config)
-    : platform_(std::make_unique<headless::HeadlessPlatform>(std::move(config))) {
+    : platform_(
+          std::make_unique<headless::HeadlessPlatform>(withLogShownIfAsked(std::move(config)))) {
     director().getScheduler().setTimeScale(1.0f);
 }
 
