@@ -190,10 +190,13 @@ class TtfFontRasterizer : public engine::FontRasterizer {
         return opened.font.get();
     }
 
-    OpenFont open(const std::string& name, int size) const {
+    OpenFont open(const std::string& name, int size) {
         if (endsWithTtf(name))
             return openAsset(name, size);
-        const std::string file = systemFontFile(name);
+        auto known = systemFiles_.find(name);
+        if (known == systemFiles_.end())
+            known = systemFiles_.emplace(name, systemFontFile(name)).first;
+        const std::string& file = known->second;
         if (!file.empty()) {
             OpenFont font;
             font.font.reset(TTF_OpenFont(file.c_str(), size));
@@ -225,6 +228,8 @@ class TtfFontRasterizer : public engine::FontRasterizer {
 
     engine::FileSystem* files_;
     bool ready_ = false;
+    // System font names and the files fontconfig chose for them (empty: none).
+    std::map<std::string, std::string> systemFiles_;
     // Fonts by name and pixel size; a font that failed to open stays cached as null.
     std::map<std::pair<std::string, int>, OpenFont> fonts_;
 };
