@@ -17,7 +17,7 @@ namespace sdl {
 namespace {
 
 constexpr int kMaxStepsPerFrame = 5;
-constexpr SDL_Color kBannerColour{48, 48, 48, 255};
+constexpr SDL_Color kBannerColour{64, 64, 64, 255};  // as headless captures paint it
 
 bool writeFile(const engine::Services& services, const std::string& path,
                const std::vector<uint8_t>& bytes) {
