@@ -6,7 +6,7 @@
 #include "engine/director.h"
 
 class GameApp : public engine::Application {
-public:
+  public:
     void initGLContextAttrs() override;
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;

@@ -7,14 +7,14 @@ class setting_panel;
 class Hand_Indication;
 class StarPopup;
 
-extern int which_level;           // level page shown / started, 1..5
-extern int music;                 // sound switch: 1 on, 0 off
-extern int isFullAdShow;          // full-screen ad pacing counter
-extern bool isFirstTimeLoad;      // the first loading screen of the process has run
-extern bool isExitPopupVisible;   // a settings panel's exit popup is on screen
-extern float heightY;             // device frame height in pixels, captured at launch
-extern int how_open;              // configuration value, always 1
-extern const char* AppActivityClassName;  // JNI class path of the host activity
+extern int which_level;                    // level page shown / started, 1..5
+extern int music;                          // sound switch: 1 on, 0 off
+extern int isFullAdShow;                   // full-screen ad pacing counter
+extern bool isFirstTimeLoad;               // the first loading screen of the process has run
+extern bool isExitPopupVisible;            // a settings panel's exit popup is on screen
+extern float heightY;                      // device frame height in pixels, captured at launch
+extern int how_open;                       // configuration value, always 1
+extern const char* AppActivityClassName;   // JNI class path of the host activity
 extern const char* const kAdSdkClassPath;  // JNI class path of the ad SDK
 
 // Raw, non-owning: valid only while their own level's scene runs.

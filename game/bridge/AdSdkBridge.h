@@ -4,7 +4,7 @@
 #include <string>
 
 class AdSdkBridge {
-public:
+  public:
     static void Show_Banner_Bottom();
     static void Show_Banner();
     static void Hide_Banner();

@@ -2,7 +2,7 @@
 // The game's door to the host activity; every member is static.
 
 class BridgeClass {
-public:
+  public:
     static void RateGame();      // host "launchMarket"
     static void exitGame();      // host "popup1"
     static void ShareMyImage();  // host "ShareImageAndroidJNI" with "ScreenShot.png"

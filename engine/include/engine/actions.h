@@ -15,7 +15,7 @@ namespace engine {
 class Animation;
 
 class Action {
-public:
+  public:
     virtual ~Action() = default;
     // A fresh copy, not started.
     virtual ActionPtr clone() const = 0;
@@ -36,7 +36,7 @@ public:
     bool wasStopped() const { return stopped_; }
     Node* getTarget() const { return target_; }
 
-protected:
+  protected:
     explicit Action(double duration) : duration_(duration) {}
     Node* target_ = nullptr;
     double duration_ = 0.0;
@@ -47,7 +47,7 @@ protected:
 
 // An action whose effect is a function of its progress t in [0, 1].
 class IntervalAction : public Action {
-public:
+  public:
     double step(double dt) override;
     bool isDone() const override { return done_; }
     void start(Node* target) override;
@@ -55,7 +55,7 @@ public:
     virtual void update(float t) = 0;
     double getElapsed() const { return elapsed_; }
 
-protected:
+  protected:
     using Action::Action;
     double elapsed_ = 0.0;
     bool done_ = false;

@@ -8,7 +8,7 @@ namespace engine {
 
 // Frame animation: picture files shown in turn, `delayPerUnit` seconds each.
 class Animation {
-public:
+  public:
     static std::shared_ptr<Animation> create(std::vector<std::string> frames, double delayPerUnit,
                                              unsigned loops = 1);
     void addSpriteFrameWithFile(const std::string& file) { frames_.push_back(file); }
@@ -22,7 +22,7 @@ public:
     bool getRestoreOriginalFrame() const { return restore_; }
     double getDuration() const { return delay_ * static_cast<double>(frames_.size()) * loops_; }
 
-private:
+  private:
     std::vector<std::string> frames_;
     double delay_ = 0.1;
     unsigned loops_ = 1;

@@ -10,7 +10,7 @@ class Director;
 // The game's audio: one looping music track and one-shot effects, with two volumes. Traces
 // every effect and music start; forwards to the platform backend (or stays silent).
 class AudioEngine {
-public:
+  public:
     AudioEngine(AudioBackend* backend, Director* director);
     static AudioEngine& getInstance();  // the running director's
 
@@ -26,7 +26,7 @@ public:
     void setEffectsVolume(float volume);
     float getEffectsVolume() const { return effectsVolume_; }
 
-private:
+  private:
     AudioBackend* backend_;
     Director* director_;
     float musicVolume_ = 1.0f;

@@ -26,7 +26,7 @@ enum class ResolutionPolicy { EXACT_FIT, SHOW_ALL, NO_BORDER };
 
 // The view: its name (the window title), the frame in pixels and the design resolution.
 class GLView {
-public:
+  public:
     static std::unique_ptr<GLView> create(const std::string& name);
     explicit GLView(std::string name) : name_(std::move(name)) {}
     const std::string& getViewName() const { return name_; }
@@ -39,7 +39,7 @@ public:
     Vec2 viewToDesign(Vec2 viewPoint) const;
     Vec2 designToView(Vec2 designPoint) const;
 
-private:
+  private:
     std::string name_;
     Size frame_{kDesignWidth, kDesignHeight};
     Size design_{kDesignWidth, kDesignHeight};
@@ -48,14 +48,14 @@ private:
 
 // A scene that fades from the running scene to `next` through black.
 class TransitionFade : public Scene {
-public:
+  public:
     static std::unique_ptr<TransitionFade> create(double duration, std::unique_ptr<Scene> next);
     bool init(double duration, std::unique_ptr<Scene> next);
     double getDuration() const { return duration_; }
     Scene* getInScene() const { return in_.get(); }
     std::unique_ptr<Scene> takeInScene() { return std::move(in_); }
 
-private:
+  private:
     double duration_ = 0.0;
     std::unique_ptr<Scene> in_;
 };
@@ -66,7 +66,7 @@ struct GLContextAttrs {
 
 // The game's application object; the platform calls these.
 class Application {
-public:
+  public:
     virtual ~Application() = default;
     virtual void initGLContextAttrs() {}
     virtual bool applicationDidFinishLaunching() = 0;
@@ -77,7 +77,7 @@ public:
 };
 
 class Director {
-public:
+  public:
     explicit Director(const Services& services);
     ~Director();
     Director(const Director&) = delete;
@@ -133,7 +133,7 @@ public:
     // Frees nodes removed during this step.
     void retire(std::unique_ptr<Node> node);
 
-private:
+  private:
     struct Impl;
     Services services_;
     std::unique_ptr<GLView> view_;

@@ -15,7 +15,7 @@ namespace engine {
 class Node;
 
 class Touch {
-public:
+  public:
     Touch(int id, Vec2 viewPoint, Vec2 glPoint, Vec2 startGl)
         : id_(id), view_(viewPoint), gl_(glPoint), startGl_(startGl) {}
     int getId() const { return id_; }
@@ -25,7 +25,7 @@ public:
     Vec2 getLocation() const { return gl_; }
     Vec2 getStartLocation() const { return startGl_; }
 
-private:
+  private:
     int id_;
     Vec2 view_;
     Vec2 gl_;
@@ -33,13 +33,13 @@ private:
 };
 
 class Event {
-public:
+  public:
     virtual ~Event() = default;
 };
 
 // One finger, offered to its node while the node is in the running scene.
 class EventListenerTouchOneByOne {
-public:
+  public:
     static std::shared_ptr<EventListenerTouchOneByOne> create() {
         return std::make_shared<EventListenerTouchOneByOne>();
     }
@@ -52,7 +52,7 @@ public:
     void setEnabled(bool e) { enabled_ = e; }
     bool isEnabled() const { return enabled_; }
 
-private:
+  private:
     bool swallow_ = false;
     bool enabled_ = true;
 };
@@ -68,7 +68,7 @@ struct InputEvent {
 };
 
 class EventDispatcher {
-public:
+  public:
     // The global gate: while off, queued events are dropped at delivery, not deferred.
     void setEnabled(bool enabled) { enabled_ = enabled; }
     bool isEnabled() const { return enabled_; }
@@ -87,7 +87,7 @@ public:
     void dropClaimedTouch();
     size_t listenerCount() const { return listeners_.size(); }
 
-private:
+  private:
     struct Entry {
         std::shared_ptr<EventListenerTouchOneByOne> listener;
         Node* node;

@@ -10,7 +10,7 @@ class HostChannel;
 class Director;
 
 class HostBridge {
-public:
+  public:
     HostBridge(HostChannel* channel, Director* director);
     void callStaticVoidMethod(const std::string& classPath, const std::string& method,
                               const std::string& signature);
@@ -20,7 +20,7 @@ public:
     std::string callStaticStringMethod(const std::string& classPath, const std::string& method,
                                        const std::string& signature);
 
-private:
+  private:
     HostChannel* channel_;
     Director* director_;
 };

@@ -24,7 +24,7 @@ struct Image {
 
 // Decodes and encodes pictures; implemented by the platform (SDL_image, libpng, ...).
 class ImageCodec {
-public:
+  public:
     virtual ~ImageCodec() = default;
     // Size only, without decoding pixels where the format allows; nullopt when unreadable.
     virtual std::optional<Size> peekSize(std::span<const uint8_t> bytes) = 0;
@@ -42,7 +42,7 @@ struct FontSpec {
 
 // Measures and rasterises text; implemented by the platform (SDL_ttf).
 class FontRasterizer {
-public:
+  public:
     virtual ~FontRasterizer() = default;
     virtual Size measure(const FontSpec& font, const std::string& text) = 0;
     // White text on transparent; the label tints it.

@@ -13,7 +13,7 @@ class Touch;
 // A full-window node (content size 1024 x 768) whose position names its origin corner; it still
 // scales and rotates about its anchor point. Receives key releases once its keyboard is enabled.
 class Layer : public Node {
-public:
+  public:
     Layer();
     static std::unique_ptr<Layer> createLayer() { return create<Layer>(); }
     bool init() override;
@@ -24,13 +24,13 @@ public:
     virtual void onKeyPressed(KeyCode /*key*/, Event* /*event*/) {}
     virtual void onKeyReleased(KeyCode /*key*/, Event* /*event*/) {}
 
-private:
+  private:
     bool keyboardEnabled_ = false;
 };
 
 // A full-window colour (with its own opacity; children keep theirs).
 class LayerColor : public Layer {
-public:
+  public:
     static std::unique_ptr<LayerColor> create(Color4B color);
     bool init() override;
     bool init(Color4B color);
@@ -39,7 +39,7 @@ public:
 
 // The root of a running tree.
 class Scene : public Node {
-public:
+  public:
     Scene();
     static std::unique_ptr<Scene> create() { return engine::create<Scene>(); }
     bool init() override;

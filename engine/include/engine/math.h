@@ -96,6 +96,8 @@ struct AffineTransform {
     Rect apply(const Rect& r) const;
 };
 
-constexpr float degreesToRadians(float deg) { return deg * 3.14159265358979323846f / 180.0f; }
+constexpr float degreesToRadians(float deg) {
+    return deg * 3.14159265358979323846f / 180.0f;
+}
 
 }  // namespace engine

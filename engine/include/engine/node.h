@@ -27,12 +27,13 @@ constexpr int kInvalidTag = -1;
 template <class T, class... Args>
 std::unique_ptr<T> create(Args&&... args) {
     auto node = std::make_unique<T>();
-    if (!node->init(std::forward<Args>(args)...)) return nullptr;
+    if (!node->init(std::forward<Args>(args)...))
+        return nullptr;
     return node;
 }
 
 class Node {
-public:
+  public:
     Node();
     virtual ~Node();
     Node(const Node&) = delete;
@@ -105,7 +106,8 @@ public:
     template <class T>
     T* addChild(std::unique_ptr<T> child, int localZOrder, int tag = kInvalidTag) {
         T* raw = child.get();
-        if (raw != nullptr) addChildNode(std::unique_ptr<Node>(std::move(child)), localZOrder, tag);
+        if (raw != nullptr)
+            addChildNode(std::unique_ptr<Node>(std::move(child)), localZOrder, tag);
         return raw;
     }
     void setLocalZOrder(int z);
@@ -173,13 +175,13 @@ public:
     struct Internal;
     Internal& internal() { return *internal_; }
 
-protected:
+  protected:
     void addChildNode(std::unique_ptr<Node> child, int localZOrder, int tag);
     void sortChildrenIfNeeded();
     // A child was detached (removed or handed out).
     virtual void onChildDetached(Node* /*child*/) {}
 
-private:
+  private:
     Vec2 position_;
     Vec2 anchor_;
     Size contentSize_;

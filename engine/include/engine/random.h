@@ -7,7 +7,7 @@ namespace engine {
 
 // The shared generator, seeded from --seed.
 class Random {
-public:
+  public:
     explicit Random(uint64_t seed) : engine_(seed) {}
     void seed(uint64_t s) { engine_.seed(s); }
     // Uniform integer in [lo, hi].
@@ -16,7 +16,7 @@ public:
     float unit();
     std::mt19937_64& generator() { return engine_; }
 
-private:
+  private:
     std::mt19937_64 engine_;
 };
 

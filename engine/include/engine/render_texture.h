@@ -10,7 +10,7 @@ namespace engine {
 
 // A window-sized RGBA target: draw a node tree into it and save it as PNG.
 class RenderTexture : public Node {
-public:
+  public:
     RenderTexture();
     static std::unique_ptr<RenderTexture> create(int width, int height);
     bool init() override { return true; }
@@ -21,7 +21,7 @@ public:
     // Saves into the writable folder atomically; returns the full path, or empty on failure.
     std::string saveToFile(const std::string& fileName);
 
-private:
+  private:
     int width_ = 0;
     int height_ = 0;
     Image image_;

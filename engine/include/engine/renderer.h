@@ -16,7 +16,7 @@ enum class BlendMode { ALPHA, ADDITIVE };
 // A picture known to the engine. Its size is known without pixels; the pixels are decoded on
 // demand by the texture cache when a drawing backend needs them.
 class Texture {
-public:
+  public:
     Texture(std::string name, Size size) : name_(std::move(name)), size_(size) {}
     virtual ~Texture() = default;
     const std::string& getName() const { return name_; }
@@ -26,7 +26,7 @@ public:
     // Pixels, filled lazily by TextureCache::ensurePixels.
     std::shared_ptr<const Image> pixels;
 
-private:
+  private:
     std::string name_;
     Size size_;
 };
@@ -38,7 +38,7 @@ struct Vertex {
 };
 
 class Renderer {
-public:
+  public:
     virtual ~Renderer() = default;
     // Whether the backend needs pixels at all (the null renderer doesn't).
     virtual bool wantsPixels() const = 0;

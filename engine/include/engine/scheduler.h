@@ -11,7 +11,7 @@
 namespace engine {
 
 class Scheduler {
-public:
+  public:
     Scheduler();
     ~Scheduler();
     Scheduler(const Scheduler&) = delete;
@@ -44,7 +44,7 @@ public:
     void nodeExited(Node* node);
     double now() const { return now_; }
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
     float timeScale_ = 1.0f;

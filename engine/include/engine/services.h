@@ -15,7 +15,7 @@ namespace engine {
 
 // Sound output. The engine's AudioEngine front keeps volumes and traces; this only plays.
 class AudioBackend {
-public:
+  public:
     virtual ~AudioBackend() = default;
     virtual void playMusic(const std::string& file, bool loop) = 0;
     virtual void pauseMusic() = 0;
@@ -30,7 +30,7 @@ public:
 
 // Typed key-value store in the writable folder. Unreadable storage reads as empty.
 class SettingsStore {
-public:
+  public:
     virtual ~SettingsStore() = default;
     virtual std::optional<std::string> get(const std::string& key) const = 0;
     virtual void set(const std::string& key, const std::string& value) = 0;
@@ -47,7 +47,7 @@ public:
 
 // Assets by name, and the one writable folder.
 class FileSystem {
-public:
+  public:
     virtual ~FileSystem() = default;
     virtual std::optional<std::vector<uint8_t>> readAsset(const std::string& name) const = 0;
     virtual bool assetExists(const std::string& name) const = 0;
@@ -62,7 +62,7 @@ public:
 
 // The narrow channel to the host application (JNI on Android, stand-ins on desktop).
 class HostChannel {
-public:
+  public:
     virtual ~HostChannel() = default;
     // A failed lookup is a silent no-op (the implementation logs it once).
     virtual void callStaticVoid(const std::string& classPath, const std::string& method,
@@ -75,7 +75,7 @@ public:
 };
 
 class LogSink {
-public:
+  public:
     virtual ~LogSink() = default;
     virtual void write(const std::string& tag, const std::string& line) = 0;
 };
@@ -83,7 +83,7 @@ public:
 // Receives the trace lines of --trace: kind ("scene", "overlay", "host", "sound", "music")
 // and its text.
 class TraceSink {
-public:
+  public:
     virtual ~TraceSink() = default;
     virtual void event(double gameSeconds, const std::string& kind, const std::string& text) = 0;
 };

@@ -11,7 +11,7 @@ namespace engine {
 // A picture. Content size = picture size (or the sub-rectangle's); a missing picture gives an
 // empty sprite (content size 0 x 0) and one log line.
 class Sprite : public Node {
-public:
+  public:
     Sprite();
     static std::unique_ptr<Sprite> create(const std::string& file);
     // A sub-rectangle of a file, in picture pixels (origin top-left).
@@ -44,7 +44,7 @@ public:
 
     void draw(DrawContext& ctx, const AffineTransform& world) override;
 
-private:
+  private:
     std::shared_ptr<Texture> texture_;
     std::string file_;
     Rect rect_;

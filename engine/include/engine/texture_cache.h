@@ -13,7 +13,7 @@ class FileSystem;
 class ImageCodec;
 
 class TextureCache {
-public:
+  public:
     TextureCache(FileSystem* files, ImageCodec* codec);
     // Null when the file is missing or corrupt.
     std::shared_ptr<Texture> get(const std::string& name);
@@ -25,7 +25,7 @@ public:
     void purgeUnused();
     size_t size() const { return textures_.size(); }
 
-private:
+  private:
     FileSystem* files_;
     ImageCodec* codec_;
     std::unordered_map<std::string, std::shared_ptr<Texture>> textures_;

@@ -13,7 +13,7 @@
 namespace engine {
 
 class Label : public Node {
-public:
+  public:
     Label();
     // `font` ending in ".ttf" loads that asset; anything else is a system font name.
     static std::unique_ptr<Label> createWithTTF(const std::string& text, const std::string& font,
@@ -35,7 +35,7 @@ public:
     bool hasShadow() const { return shadow_; }
     void draw(DrawContext& ctx, const AffineTransform& world) override;
 
-private:
+  private:
     void relayout();
     std::string text_;
     FontSpec font_;
@@ -52,7 +52,7 @@ private:
 
 // A bar over a sprite: the shown fraction per axis with change rate 1 is the percentage.
 class ProgressTimer : public Node {
-public:
+  public:
     enum class Type { RADIAL, BAR };
     ProgressTimer();
     static std::unique_ptr<ProgressTimer> create(std::unique_ptr<Sprite> sprite);
@@ -71,7 +71,7 @@ public:
     Rect shownRect() const;
     void draw(DrawContext& ctx, const AffineTransform& world) override;
 
-private:
+  private:
     std::unique_ptr<Sprite> sprite_;
     Type type_ = Type::BAR;
     float percentage_ = 0.0f;
@@ -83,7 +83,7 @@ class MenuItemImage;
 
 // Holds image items; claims and swallows touches that begin on an enabled, visible item.
 class Menu : public Layer {
-public:
+  public:
     static std::unique_ptr<Menu> create(std::vector<std::unique_ptr<MenuItemImage>> items);
     static std::unique_ptr<Menu> create(std::unique_ptr<MenuItemImage> item);
     bool init() override;
@@ -93,10 +93,10 @@ public:
     const std::vector<MenuItemImage*>& getItems() const { return items_; }
     void onEnter() override;
 
-protected:
+  protected:
     void onChildDetached(Node* child) override;
 
-private:
+  private:
     MenuItemImage* itemForTouch(Vec2 glPoint) const;
     bool enabled_ = true;
     bool listening_ = false;
@@ -105,7 +105,7 @@ private:
 };
 
 class MenuItemImage : public Sprite {
-public:
+  public:
     using Callback = std::function<void(MenuItemImage*)>;
     static std::unique_ptr<MenuItemImage> create(const std::string& normal,
                                                  const std::string& selected, Callback callback);
@@ -118,7 +118,7 @@ public:
     void activate();
     void setCallback(Callback cb) { callback_ = std::move(cb); }
 
-private:
+  private:
     std::string normal_;
     std::string selectedFile_;
     Callback callback_;
@@ -127,7 +127,7 @@ private:
 
 // A button with a tag and touch-event callbacks (ENDED = lifted inside).
 class Button : public Sprite {
-public:
+  public:
     enum class TouchEventType { BEGAN, MOVED, ENDED, CANCELED };
     using Callback = std::function<void(Button*, TouchEventType)>;
     static std::unique_ptr<Button> create(const std::string& normal,
@@ -142,7 +142,7 @@ public:
     void setTouchEnabled(bool e) { enabled_ = e; }
     void onEnter() override;
 
-private:
+  private:
     void showPicture(const std::string& file);
     Callback callback_;
     std::string normal_;
