@@ -396,6 +396,38 @@ TEST_F(PictureRules, WiresMeetTheirTerminals) {
     }
 }
 
+// Pictures that replace each other on one sprite keep its size: the sound button shows its
+// other picture as a frame of its current size, frame animations play over the part, and
+// switches and lamps must not jump.
+TEST_F(PictureRules, SwappedPicturesShareASize) {
+    std::vector<std::pair<std::string, std::string>> pairs = {
+        {"Sound_on.png", "Sound_off.png"},
+        {"Main_Sound_ON.png", "Main_Sound_OFF.png"},
+        {"L1_Switch_off.png", "L1_Switch_on.png"},
+        {"L1_lamp_off.png", "L1_lamp_on.png"},
+        {"CL_Switch_off.png", "CL_Switch_on.png"},
+        {"CL_lamp_off.png", "CL_lamp_on.png"},
+        {"L3_Switch_off.png", "L3_Switch_on.png"},
+        {"L3_dish_item_1.png", "L3_CD.png"},
+        {"L2_bottle_car_9.png", "L2_bottle_car_9_on.png"},
+        {"LS_wave_1.png", "LS_wave_2.png"},
+    };
+    for (int k = 1; k <= 11; ++k) {
+        pairs.emplace_back("L2_bottle_car_4.png", "L2_Fan_1_" + std::to_string(k) + ".png");
+    }
+    for (int k = 1; k <= 10; ++k) {
+        pairs.emplace_back("L2_bottle_car_5.png", "L2_Fan_2_" + std::to_string(k) + ".png");
+    }
+    for (int k = 1; k <= 5; ++k) {
+        pairs.emplace_back("L4_dish_item_7.png", "L4_belt_" + std::to_string(k) + ".png");
+    }
+    for (const auto& [a, b] : pairs) {
+        if (drawn(a) && drawn(b)) {
+            EXPECT_EQ(pngSize(a), pngSize(b)) << a << " vs " << b;
+        }
+    }
+}
+
 // Each particle file names a texture of its own, and that texture is built.
 TEST_F(PictureRules, ParticleTexturesExist) {
     static const std::regex texture(R"re(<key>textureFileName</key>\s*<string>([^<]*)</string>)re");
