@@ -2,12 +2,7 @@
 
 #include "engine/director.h"
 
-#ifndef QB_APP_ACTIVITY_CLASS
-#define QB_APP_ACTIVITY_CLASS "org/quenbrook/game/AppActivity"
-#endif
-#ifndef QB_AD_SDK_CLASS
-#define QB_AD_SDK_CLASS "org/quenbrook/ads/AdSdk"
-#endif
+// QB_APP_ACTIVITY_CLASS and QB_AD_SDK_CLASS come from the build.
 
 int which_level = 1;
 int music = 1;

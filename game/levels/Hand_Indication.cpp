@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/GameState.h"
+#include "app/ScreenLayer.h"
 
 namespace {
 
@@ -55,15 +56,7 @@ bool Hand_Indication::init() {
     firstRing = addParkedSprite("Round_indication.png");
     secondRing = addParkedSprite("Round_indication.png");
 
-    auto listener = engine::EventListenerTouchOneByOne::create();
-    listener->setSwallowTouches(false);
-    listener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) {
-        return onTouchesBegan(t, e);
-    };
-    listener->onTouchMoved = [this](engine::Touch* t, engine::Event* e) { onTouchesMoved(t, e); };
-    listener->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { onTouchesEnded(t, e); };
-    engine::Director::getInstance()->getEventDispatcher().addEventListenerWithSceneGraphPriority(
-        listener, this);
+    listenToTouches(*this);
     return true;
 }
 
@@ -191,20 +184,15 @@ void Hand_Indication::Particle(engine::Vec2 position, float delay, bool fullScre
                                })));
 }
 
-void Hand_Indication::updateTouchPoint(engine::Touch* touch) {
-    const auto gl = engine::Director::getInstance()->convertToGL(touch->getLocationInView());
-    touchPoint = convertToNodeSpace(gl);
-}
-
 bool Hand_Indication::onTouchesBegan(engine::Touch* touch, engine::Event*) {
-    updateTouchPoint(touch);
+    touchPoint = touchInLayer(*this, *touch);
     return true;
 }
 
 void Hand_Indication::onTouchesMoved(engine::Touch* touch, engine::Event*) {
-    updateTouchPoint(touch);
+    touchPoint = touchInLayer(*this, *touch);
 }
 
 void Hand_Indication::onTouchesEnded(engine::Touch* touch, engine::Event*) {
-    updateTouchPoint(touch);
+    touchPoint = touchInLayer(*this, *touch);
 }

@@ -43,5 +43,4 @@ class Hand_Indication : public engine::Layer {
     void placeHand(engine::Vec2 at, int rotation, float scale);
     void pulseRing(engine::Sprite* ring, engine::Vec2 position, float delay, int repeat);
     static void park(engine::Sprite* sprite);
-    void updateTouchPoint(engine::Touch* touch);
 };

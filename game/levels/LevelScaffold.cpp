@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "app/GameState.h"
-#include "bridge/BridgeClass.h"
+#include "app/ScreenLayer.h"
 #include "levels/Hand_Indication.h"
 #include "screens/StarPopup.h"
 #include "screens/setting_panel.h"
@@ -103,28 +103,14 @@ void LevelScaffold::addTrayPopups() {
 }
 
 void LevelScaffold::openInputLater() {
-    bindTouches();
+    listenToTouches(*this);
     engine::Director::getInstance()->getEventDispatcher().setEnabled(false);
     scheduleOnce([this](float) { Touch_Enable(); }, 1.0, "Touch_Enable");
     scheduleOnce([this](float) { KeyBackOn(); }, 1.0, "KeyBackOn");
 }
 
-void LevelScaffold::bindTouches() {
-    auto listener = engine::EventListenerTouchOneByOne::create();
-    listener->setSwallowTouches(false);
-    listener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) {
-        return onTouchesBegan(t, e);
-    };
-    listener->onTouchMoved = [this](engine::Touch* t, engine::Event* e) { onTouchesMoved(t, e); };
-    listener->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { onTouchesEnded(t, e); };
-    engine::Director::getInstance()->getEventDispatcher().addEventListenerWithSceneGraphPriority(
-        listener, this);
-}
-
 void LevelScaffold::squeezeForBanner() {
-    setAnchorPoint({0.5f, 1.0f});
-    viewScale();
-    schedule([this](float) { viewScale(); }, "viewScale");
+    keepAboveBanner(*this);
 }
 
 void LevelScaffold::KeyBackOn() {
@@ -146,7 +132,7 @@ void LevelScaffold::Touch_Enable() {
 }
 
 void LevelScaffold::viewScale() {
-    setScaleY(BridgeClass::scaleMyView());
+    squeezeAboveBanner(*this);
 }
 
 void LevelScaffold::randomAnimation() {
@@ -176,8 +162,7 @@ void LevelScaffold::depreciation() {
 }
 
 void LevelScaffold::updateTouchPoint(engine::Touch* touch) {
-    const auto gl = engine::Director::getInstance()->convertToGL(touch->getLocationInView());
-    touchPoint = convertToNodeSpace(gl);
+    touchPoint = touchInLayer(*this, *touch);
 }
 
 bool LevelScaffold::onTouchesBegan(engine::Touch* touch, engine::Event*) {

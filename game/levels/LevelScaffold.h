@@ -92,7 +92,6 @@ class LevelScaffold : public engine::Layer {
   private:
     void placeCharacter(engine::SkeletonAnimation& skeleton) const;
     void startIdleCycle();
-    void bindTouches();
 
     LevelWiring wiring_;
     setting_panel* panel_ = nullptr;

@@ -4,7 +4,7 @@
 
 #include "app/EmptyNode.h"
 #include "app/GameState.h"
-#include "bridge/BridgeClass.h"
+#include "app/ScreenLayer.h"
 #include "levels/Level_1.h"
 #include "levels/Level_2.h"
 #include "levels/Level_3.h"
@@ -52,14 +52,12 @@ bool LevelScreen::init() {
     addArrowsAndHome();
     addPages();
     addSparkles();
-    listenToTouches();
+    listenToTouches(*this);
     // Reopens the input the title screen's Play closed.
     director().getEventDispatcher().setEnabled(true);
     scheduleOnce([this](float) { KeyBackOn(); }, kBackKeyDelaySeconds, "KeyBackOn");
 
-    setAnchorPoint({0.5f, 1.0f});
-    viewScale();
-    schedule([this](float) { viewScale(); }, "viewScale");
+    keepAboveBanner(*this);
     return true;
 }
 
@@ -118,16 +116,6 @@ void LevelScreen::addSparkles() {
     sparkles->stopSystem();
 }
 
-void LevelScreen::listenToTouches() {
-    auto listener = engine::EventListenerTouchOneByOne::create();
-    listener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) {
-        return onTouchesBegan(t, e);
-    };
-    listener->onTouchMoved = [this](engine::Touch* t, engine::Event* e) { onTouchesMoved(t, e); };
-    listener->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { onTouchesEnded(t, e); };
-    director().getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, this);
-}
-
 void LevelScreen::selectScreen() {
     switch (which_level) {
         case 1:
@@ -163,7 +151,7 @@ void LevelScreen::KeyBackOn() {
 }
 
 void LevelScreen::viewScale() {
-    setScaleY(BridgeClass::scaleMyView());
+    squeezeAboveBanner(*this);
 }
 
 void LevelScreen::onKeyReleased(engine::KeyCode key, engine::Event*) {
@@ -174,23 +162,19 @@ void LevelScreen::onKeyReleased(engine::KeyCode key, engine::Event*) {
         engine::TransitionFade::create(kBackKeyFadeSeconds, Main_Screen::createScene()));
 }
 
-void LevelScreen::storeTouch(const engine::Touch* touch) {
-    touchPoint = convertToNodeSpace(director().convertToGL(touch->getLocationInView()));
-}
-
 bool LevelScreen::onTouchesBegan(engine::Touch* touch, engine::Event*) {
-    storeTouch(touch);
+    touchPoint = touchInLayer(*this, *touch);
     // The first target hit takes the touch; the ones after it are not tested.
     static_cast<void>(tapRightArrow() || tapLeftArrow() || tapHome() || tapPage());
     return true;
 }
 
 void LevelScreen::onTouchesMoved(engine::Touch* touch, engine::Event*) {
-    storeTouch(touch);
+    touchPoint = touchInLayer(*this, *touch);
 }
 
 void LevelScreen::onTouchesEnded(engine::Touch* touch, engine::Event*) {
-    storeTouch(touch);
+    touchPoint = touchInLayer(*this, *touch);
 }
 
 // An arrow is blocked only while its own press animation runs.

@@ -41,8 +41,6 @@ class LevelScreen : public engine::Layer {
     void addArrowsAndHome();
     void addPages();
     void addSparkles();
-    void listenToTouches();
-    void storeTouch(const engine::Touch* touch);
 
     bool tapRightArrow();
     bool tapLeftArrow();

@@ -1,9 +1,8 @@
 #include "screens/Main_Screen.h"
 
-#include <cstdio>
-
 #include "app/EmptyNode.h"
 #include "app/GameState.h"
+#include "app/ScreenLayer.h"
 #include "bridge/AdSdkBridge.h"
 #include "bridge/BridgeClass.h"
 #include "screens/loading_add.h"
@@ -80,13 +79,11 @@ bool Main_Screen::init() {
     addBurst();
 
     schedule([this](float) { scienceEffect(); }, "scienceEffect", 5.0, engine::kRepeatForever, 6.0);
-    listenToTouches();
+    listenToTouches(*this);
     closeInputForAWhile();
     setKeyboardEnabled(true);
 
-    setAnchorPoint({0.5f, 1.0f});
-    viewScale();
-    schedule([this](float) { viewScale(); }, "viewScale");
+    keepAboveBanner(*this);
     return true;
 }
 
@@ -104,17 +101,7 @@ void Main_Screen::requestCrossPromotion() {
 
 void Main_Screen::addTitle() {
     titleLayer = addChild(engine::create<engine::Layer>());
-    for (int n = 1; n <= static_cast<int>(titleLetters.size()); ++n) {
-        char name[32];
-        std::snprintf(name, sizeof name, "MS_TL_%d.png", n);
-        auto* piece = titleLayer->addChild(engine::Sprite::create(name));
-        piece->setScale(averageRatio());
-        titleLetters[static_cast<size_t>(n - 1)] = piece;
-    }
-    for (size_t i = 0; i < titleLetters.size(); ++i) {
-        const auto p = kTitleLetterPositions[i];
-        titleLetters[i]->setPosition(designPoint(p.x, p.y));
-    }
+    titleLetters = addTitleLetters(*titleLayer);
 }
 
 void Main_Screen::startTitleIntro() {
@@ -216,16 +203,6 @@ void Main_Screen::addBurst() {
     burstEffect = addChild(std::move(burst), 10);
 }
 
-void Main_Screen::listenToTouches() {
-    auto listener = engine::EventListenerTouchOneByOne::create();
-    listener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) {
-        return onTouchesBegan(t, e);
-    };
-    listener->onTouchMoved = [this](engine::Touch* t, engine::Event* e) { onTouchesMoved(t, e); };
-    listener->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { onTouchesEnded(t, e); };
-    director().getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, this);
-}
-
 void Main_Screen::closeInputForAWhile() {
     director().getEventDispatcher().setEnabled(false);
     scheduleOnce([this](float) { Touch_Enable(); }, kInputClosedSeconds, "Touch_Enable");
@@ -273,26 +250,22 @@ void Main_Screen::Touch_Enable() {
 }
 
 void Main_Screen::viewScale() {
-    setScaleY(BridgeClass::scaleMyView());
-}
-
-void Main_Screen::storeTouch(const engine::Touch* touch) {
-    touchPoint = convertToNodeSpace(director().convertToGL(touch->getLocationInView()));
+    squeezeAboveBanner(*this);
 }
 
 bool Main_Screen::onTouchesBegan(engine::Touch* touch, engine::Event*) {
-    storeTouch(touch);
+    touchPoint = touchInLayer(*this, *touch);
     // The first target hit takes the touch; the ones after it are not tested.
     static_cast<void>(tapPlay() || tapSound() || tapRating() || tapMore() || tapTitle());
     return true;
 }
 
 void Main_Screen::onTouchesMoved(engine::Touch* touch, engine::Event*) {
-    storeTouch(touch);
+    touchPoint = touchInLayer(*this, *touch);
 }
 
 void Main_Screen::onTouchesEnded(engine::Touch* touch, engine::Event*) {
-    storeTouch(touch);
+    touchPoint = touchInLayer(*this, *touch);
 }
 
 void Main_Screen::onKeyReleased(engine::KeyCode key, engine::Event*) {

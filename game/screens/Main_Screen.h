@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine/engine.h"
+#include "screens/TitleLetters.h"
 
 class Main_Screen : public engine::Layer {
   public:
@@ -28,7 +29,7 @@ class Main_Screen : public engine::Layer {
     engine::Sprite* background = nullptr;
     engine::Sprite* backgroundPart = nullptr;
     engine::Layer* titleLayer = nullptr;
-    std::array<engine::Sprite*, 25> titleLetters{};  // letter n at index n - 1
+    TitleLetters titleLetters{};
     engine::ProgressTimer* titleReveal = nullptr;
     engine::Sprite* playButton = nullptr;
     engine::Sprite* soundButton = nullptr;
@@ -47,9 +48,7 @@ class Main_Screen : public engine::Layer {
     void addButtons();
     void addBoyAndTable();
     void addBurst();
-    void listenToTouches();
     void closeInputForAWhile();
-    void storeTouch(const engine::Touch* touch);
 
     bool tapPlay();
     bool tapSound();

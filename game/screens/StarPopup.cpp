@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/GameState.h"
+#include "app/ScreenLayer.h"
 #include "bridge/BridgeClass.h"
 #include "levels/Level_1.h"
 #include "levels/Level_2.h"
@@ -76,17 +77,9 @@ bool StarPopup::init() {
     startStars();
     scheduleOnce([this](float) { fullAdDelay(); }, 1.0, "fullAdDelay");
 
-    auto listener = engine::EventListenerTouchOneByOne::create();
-    listener->setSwallowTouches(false);
-    listener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) {
-        return onTouchesBegan(t, e);
-    };
-    listener->onTouchMoved = [this](engine::Touch* t, engine::Event* e) { onTouchesMoved(t, e); };
-    listener->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { onTouchesEnded(t, e); };
-    auto& dispatcher = engine::Director::getInstance()->getEventDispatcher();
-    dispatcher.addEventListenerWithSceneGraphPriority(listener, this);
+    listenToTouches(*this);
 
-    dispatcher.setEnabled(false);
+    engine::Director::getInstance()->getEventDispatcher().setEnabled(false);
     scheduleOnce([this](float) { Touch_Enable(); }, 1.0, "Touch_Enable");
     return true;
 }
@@ -115,11 +108,6 @@ void StarPopup::fullAdDelay() {
     BridgeClass::rewardAd();
 }
 
-void StarPopup::updateTouchPoint(engine::Touch* touch) {
-    const auto gl = engine::Director::getInstance()->convertToGL(touch->getLocationInView());
-    touchPoint = convertToNodeSpace(gl);
-}
-
 bool StarPopup::pressButton(engine::Sprite* button, float peak, float rest,
                             void (StarPopup::*then)()) {
     if (button->getOpacity() != kReady || !button->getBoundingBox().containsPoint(touchPoint)) {
@@ -135,7 +123,7 @@ bool StarPopup::pressButton(engine::Sprite* button, float peak, float rest,
 }
 
 bool StarPopup::onTouchesBegan(engine::Touch* touch, engine::Event*) {
-    updateTouchPoint(touch);
+    touchPoint = touchInLayer(*this, *touch);
     if (pressButton(levelListButton, 1.15f, 1.1f, &StarPopup::levelAction))
         return true;
     if (pressButton(shareButton, 1.15f, 1.1f, &StarPopup::sharePopup))
@@ -145,11 +133,11 @@ bool StarPopup::onTouchesBegan(engine::Touch* touch, engine::Event*) {
 }
 
 void StarPopup::onTouchesMoved(engine::Touch* touch, engine::Event*) {
-    updateTouchPoint(touch);
+    touchPoint = touchInLayer(*this, *touch);
 }
 
 void StarPopup::onTouchesEnded(engine::Touch* touch, engine::Event*) {
-    updateTouchPoint(touch);
+    touchPoint = touchInLayer(*this, *touch);
 }
 
 void StarPopup::levelAction() {

@@ -39,6 +39,5 @@ class StarPopup : public engine::Layer {
   private:
     engine::Sprite* addPicture(const char* picture, engine::Vec2 at, float scaleX, float scaleY);
     void startStars();
-    void updateTouchPoint(engine::Touch* touch);
     bool pressButton(engine::Sprite* button, float peak, float rest, void (StarPopup::*then)());
 };

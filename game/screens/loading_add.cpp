@@ -1,9 +1,8 @@
 #include "screens/loading_add.h"
 
-#include <cstdio>
-
 #include "app/EmptyNode.h"
 #include "app/GameState.h"
+#include "app/ScreenLayer.h"
 #include "bridge/BridgeClass.h"
 #include "screens/LevelScreen.h"
 #include "screens/Main_Screen.h"
@@ -43,27 +42,14 @@ bool loading_add::init() {
         startLaterRun();
     }
 
-    setAnchorPoint({0.5f, 1.0f});
-    viewScale();
-    schedule([this](float) { viewScale(); }, "viewScale");
-
-    listenToTouches();
+    keepAboveBanner(*this);
+    listenToTouches(*this);
     return true;
 }
 
 void loading_add::addTitle() {
     titleLayer = addChild(engine::create<engine::Layer>());
-    for (int n = 1; n <= static_cast<int>(titleLetters.size()); ++n) {
-        char name[32];
-        std::snprintf(name, sizeof name, "MS_TL_%d.png", n);
-        auto* piece = titleLayer->addChild(engine::Sprite::create(name));
-        piece->setScale(averageRatio());
-        titleLetters[static_cast<size_t>(n - 1)] = piece;
-    }
-    for (size_t i = 0; i < titleLetters.size(); ++i) {
-        const auto p = kTitleLetterPositions[i];
-        titleLetters[i]->setPosition(designPoint(p.x, p.y));
-    }
+    titleLetters = addTitleLetters(*titleLayer);
 }
 
 void loading_add::addProgress() {
@@ -103,17 +89,6 @@ void loading_add::startLaterRun() {
     scheduleOnce([this](float) { ReplaceScene(); }, kLaterRunSeconds, "ReplaceScene");
 }
 
-void loading_add::listenToTouches() {
-    auto listener = engine::EventListenerTouchOneByOne::create();
-    listener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) {
-        return onTouchesBegan(t, e);
-    };
-    listener->onTouchMoved = [this](engine::Touch* t, engine::Event* e) { onTouchesMoved(t, e); };
-    listener->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { onTouchesEnded(t, e); };
-    engine::Director::getInstance()->getEventDispatcher().addEventListenerWithSceneGraphPriority(
-        listener, this);
-}
-
 void loading_add::ReplaceToMainScreen() {
     engine::Director::getInstance()->replaceScene(Main_Screen::createScene());
 }
@@ -136,23 +111,18 @@ void loading_add::Full_Add() {
 
 // Squeezes the layer towards its top edge so the bottom banner covers nothing.
 void loading_add::viewScale() {
-    setScaleY(BridgeClass::scaleMyView());
-}
-
-void loading_add::storeTouch(const engine::Touch* touch) {
-    const auto gl = engine::Director::getInstance()->convertToGL(touch->getLocationInView());
-    touchPoint = convertToNodeSpace(gl);
+    squeezeAboveBanner(*this);
 }
 
 bool loading_add::onTouchesBegan(engine::Touch* touch, engine::Event*) {
-    storeTouch(touch);
+    touchPoint = touchInLayer(*this, *touch);
     return true;
 }
 
 void loading_add::onTouchesMoved(engine::Touch* touch, engine::Event*) {
-    storeTouch(touch);
+    touchPoint = touchInLayer(*this, *touch);
 }
 
 void loading_add::onTouchesEnded(engine::Touch* touch, engine::Event*) {
-    storeTouch(touch);
+    touchPoint = touchInLayer(*this, *touch);
 }

@@ -6,14 +6,7 @@
 #include <memory>
 
 #include "engine/engine.h"
-
-// Where the 25 title pieces sit, in design units; the title screen uses the same points.
-inline constexpr std::array<engine::Vec2, 25> kTitleLetterPositions{{
-    {612, 621}, {802, 185}, {736, 609}, {511, 592}, {600, 592}, {739, 607}, {661, 590},
-    {513, 581}, {900, 642}, {904, 656}, {679, 355}, {877, 288}, {564, 437}, {807, 439},
-    {666, 517}, {471, 306}, {550, 315}, {606, 317}, {663, 324}, {744, 329}, {825, 341},
-    {895, 363}, {680, 281}, {565, 184}, {734, 202},
-}};
+#include "screens/TitleLetters.h"
 
 class loading_add : public engine::Layer {
   public:
@@ -31,7 +24,7 @@ class loading_add : public engine::Layer {
 
     engine::Sprite* background = nullptr;
     engine::Layer* titleLayer = nullptr;
-    std::array<engine::Sprite*, 25> titleLetters{};  // letter n at index n - 1
+    TitleLetters titleLetters{};
     engine::Label* loadingLabel = nullptr;
     engine::Sprite* progressBack = nullptr;
     engine::ProgressTimer* progressBar = nullptr;
@@ -42,6 +35,4 @@ class loading_add : public engine::Layer {
     void addProgress();
     void startFirstRun();
     void startLaterRun();
-    void listenToTouches();
-    void storeTouch(const engine::Touch* touch);
 };

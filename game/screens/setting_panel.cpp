@@ -1,6 +1,7 @@
 #include "screens/setting_panel.h"
 
 #include "app/GameState.h"
+#include "app/ScreenLayer.h"
 #include "bridge/AdSdkBridge.h"
 #include "screens/LevelScreen.h"
 
@@ -48,15 +49,7 @@ bool setting_panel::init() {
     enableAllButton();
     scheduleOnce([this](float) { KeyBackOn(); }, 1.0, "KeyBackOn");
 
-    auto listener = engine::EventListenerTouchOneByOne::create();
-    listener->setSwallowTouches(false);
-    listener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) {
-        return onTouchBegan(t, e);
-    };
-    listener->onTouchMoved = [this](engine::Touch* t, engine::Event* e) { onTouchesMoved(t, e); };
-    listener->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { onTouchesEnded(t, e); };
-    engine::Director::getInstance()->getEventDispatcher().addEventListenerWithSceneGraphPriority(
-        listener, this);
+    listenToTouches(*this, &setting_panel::onTouchBegan);
 
     ShowStartAD();
     return true;

@@ -1,0 +1,25 @@
+#include "app/ScreenLayer.h"
+
+#include "bridge/BridgeClass.h"
+
+engine::Vec2 touchInLayer(const engine::Node& layer, const engine::Touch& touch) {
+    const auto gl = engine::Director::getInstance()->convertToGL(touch.getLocationInView());
+    return layer.convertToNodeSpace(gl);
+}
+
+void squeezeAboveBanner(engine::Node& layer) {
+    layer.setScaleY(BridgeClass::scaleMyView());
+}
+
+void addTouchListener(engine::Node& owner,
+                      std::function<bool(engine::Touch*, engine::Event*)> began,
+                      std::function<void(engine::Touch*, engine::Event*)> moved,
+                      std::function<void(engine::Touch*, engine::Event*)> ended) {
+    auto listener = engine::EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(false);
+    listener->onTouchBegan = std::move(began);
+    listener->onTouchMoved = std::move(moved);
+    listener->onTouchEnded = std::move(ended);
+    engine::Director::getInstance()->getEventDispatcher().addEventListenerWithSceneGraphPriority(
+        listener, &owner);
+}

@@ -1,0 +1,37 @@
+#pragma once
+// What the game's full-screen layers and overlays set up alike: the touch point in the layer's
+// own space, the single-touch listener, and the squeeze above the bottom banner.
+
+#include <functional>
+
+#include "engine/engine.h"
+
+// A touch from the view, through engine space, into `layer`'s own space.
+engine::Vec2 touchInLayer(const engine::Node& layer, const engine::Touch& touch);
+
+// Squeezes `layer` towards its top edge by the host's banner factor.
+void squeezeAboveBanner(engine::Node& layer);
+
+void addTouchListener(engine::Node& owner,
+                      std::function<bool(engine::Touch*, engine::Event*)> began,
+                      std::function<void(engine::Touch*, engine::Event*)> moved,
+                      std::function<void(engine::Touch*, engine::Event*)> ended);
+
+// One single-touch listener bound to the layer's began, onTouchesMoved and onTouchesEnded;
+// it lets the touch through to the listeners behind it.
+template <class L>
+void listenToTouches(L& layer,
+                     bool (L::*began)(engine::Touch*, engine::Event*) = &L::onTouchesBegan) {
+    addTouchListener(
+        layer, [&layer, began](engine::Touch* t, engine::Event* e) { return (layer.*began)(t, e); },
+        [&layer](engine::Touch* t, engine::Event* e) { layer.onTouchesMoved(t, e); },
+        [&layer](engine::Touch* t, engine::Event* e) { layer.onTouchesEnded(t, e); });
+}
+
+// Anchors the layer at its top edge and runs its viewScale now and at every step after.
+template <class L>
+void keepAboveBanner(L& layer) {
+    layer.setAnchorPoint({0.5f, 1.0f});
+    layer.viewScale();
+    layer.schedule([&layer](float) { layer.viewScale(); }, "viewScale");
+}
