@@ -111,7 +111,9 @@ def main():
         parts_svg.append('<svg x="%d" y="%d" width="%d" height="%d" viewBox="0 0 %d %d" overflow="hidden">%s</svg>'
                          % (x, y, w, h, w, h, bodies[region]))
     svgtool.write(a.page_svg, svgtool.header(width, height) + "\n".join(parts_svg) + "\n</svg>\n")
-    subprocess.run([a.rsvg, "--format=png", "-o", os.path.join(a.out, page_png), a.page_svg], check=True)
+    page_path = os.path.join(a.out, page_png)
+    subprocess.run([a.rsvg, "--format=png", "-o", page_path + ".part", a.page_svg], check=True)
+    os.replace(page_path + ".part", page_path)
 
     lines = ["", page_png, "size: %d,%d" % (width, height), "format: RGBA8888",
              "filter: Linear,Linear", "repeat: none"]
