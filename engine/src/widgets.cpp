@@ -316,6 +316,11 @@ void MenuItemImage::unselected() {
         setTexture(normal_);
 }
 
+void MenuItemImage::setNormalImage(const std::string& file) {
+    normal_ = file;
+    setTexture(file);
+}
+
 void MenuItemImage::activate() {
     if (enabled_ && callback_)
         callback_(this);

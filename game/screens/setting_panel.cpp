@@ -198,7 +198,7 @@ void setting_panel::soundAction() {
     auto* item = itemOf(soundButton);
     auto showFrame = [item](const char* picture) {
         const auto size = item->getContentSize();
-        item->setTexture(picture);
+        item->setNormalImage(picture);
         item->setTextureRect(engine::Rect(0, 0, size.width, size.height));
     };
     auto& audio = engine::AudioEngine::getInstance();

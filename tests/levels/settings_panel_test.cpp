@@ -107,6 +107,16 @@ TEST_F(SettingsPanelTest, SoundSwitchGoesThroughTheVolumesAndRestoresQuietMusic)
     EXPECT_EQ(item->getFileName(), "Sound_on.png");
     EXPECT_FLOAT_EQ(h.audio().effectsVolume(), 1.0f);
     EXPECT_FLOAT_EQ(h.audio().musicVolume(), 0.12f);
+
+    // Pressed and slid off: the button shows the sound state it had, not its first picture.
+    h.advance(0.3);
+    h.tap(kP4);
+    h.advance(0.3);
+    h.touchDown(kP4);
+    h.touchMove({700, 200});
+    h.touchUp({700, 200});
+    EXPECT_EQ(music, 0);
+    EXPECT_EQ(item->getFileName(), "Sound_off.png");
 }
 
 TEST_F(SettingsPanelTest, ANewPanelStartsSilentAfterTheSoundWasSwitchedOff) {

@@ -117,6 +117,9 @@ class MenuItemImage : public Sprite {
     void unselected();
     void activate();
     void setCallback(Callback cb) { callback_ = std::move(cb); }
+    // Replaces the picture shown when not pressed, and shows it now.
+    void setNormalImage(const std::string& file);
+    const std::string& getNormalImage() const { return normal_; }
 
   private:
     std::string normal_;
