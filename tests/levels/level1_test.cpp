@@ -100,6 +100,8 @@ TEST_F(Level1Test, RoomSwitchIgnoresTouchesUntilArmedThenOpensTheBoard) {
     EXPECT_EQ(level->roomSwitch->getFileName(), "L1_Switch_on.png");
     EXPECT_EQ(level->roomLamp->getFileName(), "L1_lamp_off.png");
     EXPECT_TRUE(handParked());
+    // The hand above the level saw the same touch and let it through.
+    EXPECT_EQ(L1_hand->touchPoint, level->touchPoint);
 
     advanceTo(tapped, 1.0);
     h.tap(kRoomSwitch);  // the board is coming: nothing

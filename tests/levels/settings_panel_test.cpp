@@ -146,13 +146,19 @@ TEST_F(SettingsPanelTest, BackKeyOpensAndClosesTheExitPopupWithItsAdCalls) {
     }
 }
 
-TEST_F(SettingsPanelTest, BackKeyInTheFirstSecondOfALevelDoesNothing) {
+TEST_F(SettingsPanelTest, TouchesAndTheBackKeyInTheFirstSecondOfALevelDoNothing) {
     h.show(Level_1::createScene());
     h.advance(0.5);
     h.key(6);
-    h.advance(0.5);
+    h.tap(kP1);
+    h.advance(0.4);
     EXPECT_FALSE(isExitPopupVisible);
+    EXPECT_FALSE(L1_setting->isUnfolded);
     EXPECT_EQ(played("tap button.mp3"), 0);
+    // Open after it.
+    h.advance(0.2);
+    h.tap(kP1);
+    EXPECT_TRUE(L1_setting->isUnfolded);
 }
 
 TEST_F(SettingsPanelTest, NoReenablesTheLowerButtonsWhileFolded) {

@@ -3,9 +3,15 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <vector>
 
 #include "level_fixture.h"
 #include "levels/Level_1.h"
+#include "levels/Level_2.h"
+#include "levels/Level_3.h"
+#include "levels/Level_4.h"
+#include "levels/Level_5.h"
 #include "screens/StarPopup.h"
 #include "screens/loading_add.h"
 
@@ -79,13 +85,57 @@ TEST_F(StarPopupTest, SharesOnceWithTheScreenshotWritten) {
     EXPECT_EQ(popup->levelListButton->getOpacity(), StarPopup::kReady);
 }
 
+TEST_F(StarPopupTest, ScreenshotShowsTheLevelWithoutThePopup) {
+    // A still room under the popup, so the share and the screen can be compared pixel for pixel.
+    auto scene = engine::Scene::create();
+    auto room = engine::Sprite::create("L1_BG.png");
+    room->setPosition(512, 384);
+    scene->addChild(std::move(room));
+    auto* popup = scene->addChild(StarPopup::create());
+    h.show(std::move(scene));
+    h.advance(3.0);
+    const auto withPopup = h.director().renderToImage();
+
+    h.tap(kShare);
+    h.advance(0.35);  // the press effect, then the picture
+    std::ifstream file(h.platform().dataDir() + "/ScreenShot.png", std::ios::binary);
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), {}};
+    const auto shared = h.platform().images().decode(bytes);
+    ASSERT_TRUE(shared.has_value());
+    EXPECT_TRUE(popup->isVisible());  // shown again right after the picture
+    popup->setVisible(false);
+    const auto withoutPopup = h.director().renderToImage();
+    ASSERT_EQ(shared->width, withoutPopup.width);
+    ASSERT_EQ(shared->height, withoutPopup.height);
+    EXPECT_TRUE(shared->rgba == withoutPopup.rgba);
+    EXPECT_FALSE(shared->rgba == withPopup.rgba);
+}
+
 TEST_F(StarPopupTest, ReplayStartsTheChosenLevelAgain) {
-    which_level = 1;
-    showPopup();
-    advanceTo(start, 1.1);
-    h.tap(kReplay);
-    h.advance(0.4);
-    EXPECT_NE(h.runningLayer<Level_1>(), nullptr);
+    const auto isLevel = [this](int level) {
+        auto* root = h.runningRoot();
+        switch (level) {
+            case 1:
+                return dynamic_cast<Level_1*>(root) != nullptr;
+            case 2:
+                return dynamic_cast<Level_2*>(root) != nullptr;
+            case 3:
+                return dynamic_cast<Level_3*>(root) != nullptr;
+            case 4:
+                return dynamic_cast<Level_4*>(root) != nullptr;
+            default:
+                return dynamic_cast<Level_5*>(root) != nullptr;
+        }
+    };
+    // Level 2 included: after the run-and-jump game it starts from its own beginning.
+    for (int level = 1; level <= 5; ++level) {
+        which_level = level;
+        showPopup();
+        advanceTo(start, 1.1);
+        h.tap(kReplay);
+        h.advance(0.4);
+        EXPECT_TRUE(isLevel(level)) << "level " << level;
+    }
 }
 
 TEST_F(StarPopupTest, ReplayOfAnUnknownLevelStaysPut) {
