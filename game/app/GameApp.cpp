@@ -1,13 +1,12 @@
 #include "app/GameApp.h"
 
 #include "app/GameState.h"
+#include "app/SoundSwitch.h"
 #include "bridge/AdSdkBridge.h"
 #include "engine/engine.h"
 #include "screens/loading_add.h"
 
 namespace {
-
-constexpr float kMusicVolume = 0.12f;
 
 // The one application object of the process.
 std::unique_ptr<GameApp>& instance() {

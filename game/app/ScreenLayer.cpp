@@ -1,6 +1,15 @@
 #include "app/ScreenLayer.h"
 
+#include "app/GameState.h"
 #include "bridge/BridgeClass.h"
+
+engine::Sprite* addFullScreenPicture(engine::Node& parent, const char* picture) {
+    const auto win = engine::Director::getInstance()->getWinSize();
+    auto* sprite = parent.addChild(engine::Sprite::create(picture));
+    sprite->setPosition(win.width * 0.5f, win.height * 0.5f);
+    sprite->setScale(widthRatio(), heightRatio());
+    return sprite;
+}
 
 engine::Vec2 touchInLayer(const engine::Node& layer, const engine::Touch& touch) {
     const auto gl = engine::Director::getInstance()->convertToGL(touch.getLocationInView());

@@ -1,10 +1,14 @@
 #pragma once
-// What the game's full-screen layers and overlays set up alike: the touch point in the layer's
-// own space, the single-touch listener, and the squeeze above the bottom banner.
+// What the game's full-screen layers and overlays set up alike: the background picture, the
+// touch point in the layer's own space, the single-touch listener, and the squeeze above the
+// bottom banner.
 
 #include <functional>
 
 #include "engine/engine.h"
+
+// A full-screen picture: at the window centre, stretched by the width and height ratios.
+engine::Sprite* addFullScreenPicture(engine::Node& parent, const char* picture);
 
 // A touch from the view, through engine space, into `layer`'s own space.
 engine::Vec2 touchInLayer(const engine::Node& layer, const engine::Touch& touch);

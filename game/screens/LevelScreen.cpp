@@ -44,10 +44,7 @@ bool LevelScreen::init() {
     if (!engine::Layer::init())
         return false;
 
-    const auto win = director().getWinSize();
-    background = addChild(engine::Sprite::create("LS_bg.png"));
-    background->setPosition(win.width * 0.5f, win.height * 0.5f);
-    background->setScale(widthRatio(), heightRatio());
+    background = addFullScreenPicture(*this, "LS_bg.png");
 
     addArrowsAndHome();
     addPages();
@@ -210,28 +207,27 @@ void LevelScreen::animateArrow(engine::Sprite* arrow, int dimOnLevel) {
         })));
 }
 
-bool LevelScreen::tapRightArrow() {
-    if (!arrowAccepts(rightArrow))
+// The other arrow lights up at once; the shown page leaves for `leaveSlot` and its neighbour
+// `step` away slides in.
+bool LevelScreen::turnPage(engine::Sprite* arrow, engine::Sprite* otherArrow, int step,
+                           engine::Vec2 leaveSlot, int lastLevel) {
+    if (!arrowAccepts(arrow))
         return false;
     Tap_Sound();
-    leftArrow->setOpacity(kArrowEnabled);
-    slidePage(which_level, kFarLeftSlot);
-    animateArrow(rightArrow, 5);
-    ++which_level;
+    otherArrow->setOpacity(kArrowEnabled);
+    slidePage(which_level, leaveSlot);
+    animateArrow(arrow, lastLevel);
+    which_level += step;
     slidePage(which_level, kCentreSlot);
     return true;
 }
 
+bool LevelScreen::tapRightArrow() {
+    return turnPage(rightArrow, leftArrow, +1, kFarLeftSlot, 5);
+}
+
 bool LevelScreen::tapLeftArrow() {
-    if (!arrowAccepts(leftArrow))
-        return false;
-    Tap_Sound();
-    rightArrow->setOpacity(kArrowEnabled);
-    slidePage(which_level, kRightSlot);
-    animateArrow(leftArrow, 1);
-    --which_level;
-    slidePage(which_level, kCentreSlot);
-    return true;
+    return turnPage(leftArrow, rightArrow, -1, kRightSlot, 1);
 }
 
 bool LevelScreen::tapHome() {

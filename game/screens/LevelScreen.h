@@ -47,6 +47,8 @@ class LevelScreen : public engine::Layer {
     bool tapHome();
     bool tapPage();
     bool arrowAccepts(const engine::Sprite* arrow) const;
+    bool turnPage(engine::Sprite* arrow, engine::Sprite* otherArrow, int step,
+                  engine::Vec2 leaveSlot, int lastLevel);
     void slidePage(int level, engine::Vec2 slot);
     void animateArrow(engine::Sprite* arrow, int dimOnLevel);
 };

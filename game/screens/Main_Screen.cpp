@@ -3,6 +3,7 @@
 #include "app/EmptyNode.h"
 #include "app/GameState.h"
 #include "app/ScreenLayer.h"
+#include "app/SoundSwitch.h"
 #include "bridge/AdSdkBridge.h"
 #include "bridge/BridgeClass.h"
 #include "screens/loading_add.h"
@@ -11,7 +12,6 @@ namespace {
 
 constexpr double kInputClosedSeconds = 2.0;
 constexpr double kFadeToLoadingSeconds = 1.0;
-constexpr float kMusicVolume = 0.12f;
 
 engine::Director& director() {
     return *engine::Director::getInstance();
@@ -62,10 +62,7 @@ bool Main_Screen::init() {
 
     requestCrossPromotion();
 
-    const auto win = director().getWinSize();
-    background = addChild(engine::Sprite::create("L1_BG.png"));
-    background->setPosition(win.width * 0.5f, win.height * 0.5f);
-    background->setScale(widthRatio(), heightRatio());
+    background = addFullScreenPicture(*this, "L1_BG.png");
 
     backgroundPart = addChild(engine::Sprite::create("MS_BG_part.png"));
     backgroundPart->setPosition(designPoint(673, 96));
@@ -299,13 +296,11 @@ bool Main_Screen::tapSound() {
     Tap_Sound();
     if (music == 1) {
         music = 0;
-        audio().setBackgroundMusicVolume(0.0f);
-        audio().setEffectsVolume(0.0f);
+        setSoundVolumes(false);
         soundButton->setTexture("Main_Sound_OFF.png");
     } else {
         music = 1;
-        audio().setBackgroundMusicVolume(kMusicVolume);
-        audio().setEffectsVolume(1.0f);
+        setSoundVolumes(true);
         soundButton->setTexture("Main_Sound_ON.png");
     }
     return true;

@@ -13,10 +13,6 @@ constexpr double kFirstRunSeconds = 7.0;
 constexpr double kLaterRunSeconds = 2.0;
 constexpr double kFadeToListSeconds = 1.0;
 
-engine::Size windowSize() {
-    return engine::Director::getInstance()->getWinSize();
-}
-
 }  // namespace
 
 std::unique_ptr<engine::Scene> loading_add::createScene() {
@@ -29,10 +25,7 @@ bool loading_add::init() {
     if (!engine::Layer::init())
         return false;
 
-    const auto win = windowSize();
-    background = addChild(engine::Sprite::create("L1_BG.png"));
-    background->setPosition(win.width * 0.5f, win.height * 0.5f);
-    background->setScale(widthRatio(), heightRatio());
+    background = addFullScreenPicture(*this, "L1_BG.png");
 
     addTitle();
     addProgress();

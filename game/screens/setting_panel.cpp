@@ -2,6 +2,7 @@
 
 #include "app/GameState.h"
 #include "app/ScreenLayer.h"
+#include "app/SoundSwitch.h"
 #include "bridge/AdSdkBridge.h"
 #include "screens/LevelScreen.h"
 
@@ -74,13 +75,10 @@ engine::Menu* setting_panel::addButton(const char* picture, int zOrder,
 }
 
 void setting_panel::applySoundState() {
-    auto& audio = engine::AudioEngine::getInstance();
     if (music == 0) {
-        audio.setEffectsVolume(0.0f);
-        audio.setBackgroundMusicVolume(0.0f);
+        setSoundVolumes(false);
     } else if (music == 1) {
-        audio.setEffectsVolume(1.0f);
-        audio.setBackgroundMusicVolume(0.12f);
+        setSoundVolumes(true);
     }
 }
 
@@ -201,16 +199,13 @@ void setting_panel::soundAction() {
         item->setNormalImage(picture);
         item->setTextureRect(engine::Rect(0, 0, size.width, size.height));
     };
-    auto& audio = engine::AudioEngine::getInstance();
     if (music == 1) {
         showFrame("Sound_off.png");
-        audio.setEffectsVolume(0.0f);
-        audio.setBackgroundMusicVolume(0.0f);
+        setSoundVolumes(false);
         music = 0;
     } else if (music == 0) {
         showFrame("Sound_on.png");
-        audio.setEffectsVolume(1.0f);
-        audio.setBackgroundMusicVolume(0.12f);
+        setSoundVolumes(true);
         music = 1;
     }
 }

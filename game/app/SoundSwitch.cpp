@@ -1,0 +1,9 @@
+#include "app/SoundSwitch.h"
+
+#include "engine/audio.h"
+
+void setSoundVolumes(bool on) {
+    auto& audio = engine::AudioEngine::getInstance();
+    audio.setEffectsVolume(on ? 1.0f : 0.0f);
+    audio.setBackgroundMusicVolume(on ? kMusicVolume : 0.0f);
+}
