@@ -264,24 +264,8 @@ void Director::step() {
     scheduler_->update(kStepSeconds * static_cast<double>(scheduler_->getTimeScale()));
 
     // (4) Picture.
-    if (services_.renderer != nullptr) {
-        Renderer& r = *services_.renderer;
-        r.beginFrame({0, 0, 0, 255});
-        DrawContext ctx{r, *textures_};
-        const double half = m.fadeDuration / 2.0;
-        const bool firstHalf = m.fading && m.fadeElapsed < half - kFadeSlack;
-        Scene* shown = firstHalf ? m.outgoing.get() : m.running.get();
-        if (shown != nullptr)
-            shown->visit(ctx, AffineTransform::identity());
-        if (m.fading) {
-            const double f = firstHalf ? m.fadeElapsed / half : 1.0 - (m.fadeElapsed - half) / half;
-            const auto alpha = static_cast<uint8_t>(std::clamp(f, 0.0, 1.0) * 255.0 + 0.5);
-            const Size win = getWinSize();
-            drawQuad(r, nullptr, AffineTransform::identity(), Rect{0, 0, win.width, win.height}, {},
-                     {0, 0, 0, alpha}, BlendMode::ALPHA);
-        }
-        r.endFrame();
-    }
+    if (services_.renderer != nullptr)
+        drawFrame(*services_.renderer, nullptr);
 
     m.inStep = false;
     // Freeing may free more (nothing walks the tree now).
@@ -291,22 +275,42 @@ void Director::step() {
     }
 }
 
+void Director::drawFrame(Renderer& r, Node* skip) {
+    const Impl& m = *impl_;
+    r.beginFrame({0, 0, 0, 255});
+    DrawContext ctx{r, *textures_, skip};
+    const double half = m.fadeDuration / 2.0;
+    const bool firstHalf = m.fading && m.fadeElapsed < half - kFadeSlack;
+    Scene* shown = firstHalf ? m.outgoing.get() : m.running.get();
+    if (shown != nullptr)
+        shown->visit(ctx, AffineTransform::identity());
+    if (m.fading) {
+        const double f = firstHalf ? m.fadeElapsed / half : 1.0 - (m.fadeElapsed - half) / half;
+        const auto alpha = static_cast<uint8_t>(std::clamp(f, 0.0, 1.0) * 255.0 + 0.5);
+        const Size win = getWinSize();
+        drawQuad(r, nullptr, AffineTransform::identity(), Rect{0, 0, win.width, win.height}, {},
+                 {0, 0, 0, alpha}, BlendMode::ALPHA);
+    }
+    r.endFrame();
+}
+
 Image Director::renderToImage(Node* root, Node* skip) {
     if (!services_.makeOffscreenRenderer)
         return {};
     std::unique_ptr<Renderer> r = services_.makeOffscreenRenderer();
     if (r == nullptr)
         return {};
-    if (root == nullptr)
-        root = getRunningScene();
-    r->beginFrame({0, 0, 0, 255});
-    if (root != nullptr) {
-        DrawContext ctx{*r, *textures_, skip};
-        const AffineTransform parent = root->getParent() != nullptr
-                                           ? root->getParent()->getNodeToWorldTransform()
-                                           : AffineTransform::identity();
-        root->visit(ctx, parent);
+    if (root == nullptr) {
+        // The window's picture, fade overlay and all.
+        drawFrame(*r, skip);
+        return r->readPixels();
     }
+    r->beginFrame({0, 0, 0, 255});
+    DrawContext ctx{*r, *textures_, skip};
+    const AffineTransform parent = root->getParent() != nullptr
+                                       ? root->getParent()->getNodeToWorldTransform()
+                                       : AffineTransform::identity();
+    root->visit(ctx, parent);
     r->endFrame();
     return r->readPixels();
 }

@@ -128,13 +128,16 @@ class Director {
     Random& getRandom() { return *random_; }
     const Services& getServices() const { return services_; }
     void trace(const std::string& kind, const std::string& text);
-    // Draws the running scene (or `root`) into an offscreen image; empty when unsupported.
+    // Draws what the window shows (or only `root`) into an offscreen image; empty when
+    // unsupported.
     Image renderToImage(Node* root = nullptr, Node* skip = nullptr);
     // Frees nodes removed during this step.
     void retire(std::unique_ptr<Node> node);
 
   private:
     struct Impl;
+    // The frame as the window shows it: the scene of the moment, under a fade's overlay.
+    void drawFrame(Renderer& r, Node* skip);
     Services services_;
     std::unique_ptr<GLView> view_;
     EventDispatcher dispatcher_;

@@ -327,6 +327,36 @@ TEST(Screenshot, DrawsTheRunningSceneAtFrameSizeWithTheBannerStrip) {
     }
 }
 
+TEST(Screenshot, DuringAFadeShowsTheSceneOfTheHalfUnderTheBlackOverlay) {
+    qbtest::Harness h;
+    auto scene = engine::Scene::create();
+    scene->addChild(engine::LayerColor::create({200, 0, 0, 255}));
+    h.show(std::move(scene));
+    auto next = engine::Scene::create();
+    next->addChild(engine::LayerColor::create({0, 0, 200, 255}));
+    h.director().replaceScene(engine::TransitionFade::create(1.0, std::move(next)));
+
+    struct Frame {
+        int after;  // steps since the fade began (0 = its first step)
+        engine::Color4B centre;
+    };
+    const Frame frames[] = {{0, {200, 0, 0, 255}}, {15, {100, 0, 0, 255}}, {29, {7, 0, 0, 255}},
+                            {30, {0, 0, 0, 255}},  {45, {0, 0, 100, 255}}, {60, {0, 0, 200, 255}}};
+    const uint64_t start = h.steps() + 1;
+    for (const Frame& f : frames) {
+        h.step(static_cast<int>(start + f.after - h.steps()));
+        SCOPED_TRACE(f.after);
+        const engine::Image image = h.platform().capture();
+        ASSERT_FALSE(image.empty());
+        for (const auto& [x, y] : {std::pair{512, 384}, std::pair{3, 3}}) {
+            const engine::Color4B c = image.pixel(x, y);
+            EXPECT_NEAR(c.r, f.centre.r, 2);
+            EXPECT_EQ(c.g, 0);
+            EXPECT_NEAR(c.b, f.centre.b, 2);
+        }
+    }
+}
+
 }  // namespace
 
 namespace {
