@@ -131,37 +131,90 @@ class Place final : public Leaf<Place, InstantAction> {
 
 // --- interval actions ---
 
-class MoveBy final : public Leaf<MoveBy, IntervalAction> {
-  public:
-    MoveBy(double d, Vec2 delta) : Leaf(d), delta_(delta) {}
-    void start(Node* target) override {
-        IntervalAction::start(target);
-        start_ = previous_ = target->getPosition();
-    }
-    void update(float t) override {
-        // Moves made meanwhile by others shift the path, so relative moves add up.
-        start_ += target_->getPosition() - previous_;
-        previous_ = start_ + delta_ * t;
-        target_->setPosition(previous_);
-    }
-
-  private:
-    Vec2 delta_, start_, previous_;
+// What a "to" or "by" action changes on its node, and how two values blend.
+struct PositionOf {
+    using Value = Vec2;
+    static Value get(const Node& n) { return n.getPosition(); }
+    static void set(Node& n, Value v) { n.setPosition(v); }
+    static Value mix(Value a, Value b, float t) { return a + (b - a) * t; }
 };
 
-class MoveTo final : public Leaf<MoveTo, IntervalAction> {
+struct ScaleOf {
+    using Value = Vec2;
+    static Value get(const Node& n) { return {n.getScaleX(), n.getScaleY()}; }
+    static void set(Node& n, Value v) { n.setScale(v.x, v.y); }
+    static Value mix(Value a, Value b, float t) { return a + (b - a) * t; }
+};
+
+struct RotationOf {
+    using Value = float;
+    static Value get(const Node& n) { return n.getRotation(); }
+    static void set(Node& n, Value v) { n.setRotation(v); }
+    // The short way round.
+    static Value mix(Value a, Value b, float t) { return a + std::remainder(b - a, 360.0f) * t; }
+};
+
+struct OpacityOf {
+    using Value = uint8_t;
+    static Value get(const Node& n) { return n.getOpacity(); }
+    static void set(Node& n, Value v) { n.setOpacity(v); }
+    static Value mix(Value a, Value b, float t) { return lerpByte(a, b, std::max(t, 0.0f)); }
+};
+
+struct ColorOf {
+    using Value = Color3B;
+    static Value get(const Node& n) { return n.getColor(); }
+    static void set(Node& n, Value v) { n.setColor(v); }
+    static Value mix(Value a, Value b, float t) {
+        const float u = std::max(t, 0.0f);
+        return {lerpByte(a.r, b.r, u), lerpByte(a.g, b.g, u), lerpByte(a.b, b.b, u)};
+    }
+};
+
+// From the value at the start to an end value, which it reaches exactly.
+template <class P>
+class ChangeTo final : public Leaf<ChangeTo<P>, IntervalAction> {
   public:
-    MoveTo(double d, Vec2 to) : Leaf(d), to_(to) {}
+    using Value = typename P::Value;
+    // Turns the value at the start into the end value; none means the argument itself.
+    using End = Value (*)(Value from, Value arg);
+    ChangeTo(double d, Value arg, End end = nullptr)
+        : Leaf<ChangeTo, IntervalAction>(d), arg_(arg), end_(end) {}
     void start(Node* target) override {
         IntervalAction::start(target);
-        from_ = target->getPosition();
+        from_ = P::get(*target);
+        to_ = end_ != nullptr ? end_(from_, arg_) : arg_;
     }
     void update(float t) override {
-        target_->setPosition(t == 1.0f ? to_ : from_ + (to_ - from_) * t);
+        P::set(*this->target_, t == 1.0f ? to_ : P::mix(from_, to_, t));
     }
 
   private:
-    Vec2 to_, from_;
+    Value arg_;
+    End end_;
+    Value from_{}, to_{};
+};
+
+// Adds `by` over its run, relative to the value at its own start.
+template <class P>
+class ChangeBy final : public Leaf<ChangeBy<P>, IntervalAction> {
+  public:
+    using Value = typename P::Value;
+    ChangeBy(double d, Value by) : Leaf<ChangeBy, IntervalAction>(d), by_(by) {}
+    void start(Node* target) override {
+        IntervalAction::start(target);
+        start_ = previous_ = P::get(*target);
+    }
+    void update(float t) override {
+        // Changes made meanwhile by others shift the path, so relative actions add up.
+        start_ += P::get(*this->target_) - previous_;
+        previous_ = t == 1.0f ? start_ + by_ : start_ + by_ * t;
+        P::set(*this->target_, previous_);
+    }
+
+  private:
+    Value by_;
+    Value start_{}, previous_{};
 };
 
 class JumpBy final : public Leaf<JumpBy, IntervalAction> {
@@ -198,104 +251,6 @@ class JumpBy final : public Leaf<JumpBy, IntervalAction> {
     int jumps_;
     bool absolute_;
     Vec2 to_, deltaNow_, start_, previous_;
-};
-
-class ScaleTo final : public Leaf<ScaleTo, IntervalAction> {
-  public:
-    ScaleTo(double d, float sx, float sy, bool relative)
-        : Leaf(d), sx_(sx), sy_(sy), relative_(relative) {}
-    void start(Node* target) override {
-        IntervalAction::start(target);
-        fromX_ = target->getScaleX();
-        fromY_ = target->getScaleY();
-        toX_ = relative_ ? fromX_ * sx_ : sx_;
-        toY_ = relative_ ? fromY_ * sy_ : sy_;
-    }
-    void update(float t) override {
-        if (t == 1.0f) {
-            target_->setScale(toX_, toY_);
-            return;
-        }
-        target_->setScale(fromX_ + (toX_ - fromX_) * t, fromY_ + (toY_ - fromY_) * t);
-    }
-
-  private:
-    float sx_, sy_;
-    bool relative_;
-    float fromX_ = 1, fromY_ = 1, toX_ = 1, toY_ = 1;
-};
-
-class RotateTo final : public Leaf<RotateTo, IntervalAction> {
-  public:
-    RotateTo(double d, float to) : Leaf(d), to_(to) {}
-    void start(Node* target) override {
-        IntervalAction::start(target);
-        from_ = target->getRotation();
-        // The short way round; the end value is the target itself.
-        diff_ = std::remainder(to_ - from_, 360.0f);
-    }
-    void update(float t) override { target_->setRotation(t == 1.0f ? to_ : from_ + diff_ * t); }
-
-  private:
-    float to_;
-    float from_ = 0, diff_ = 0;
-};
-
-class RotateBy final : public Leaf<RotateBy, IntervalAction> {
-  public:
-    RotateBy(double d, float by) : Leaf(d), by_(by) {}
-    void start(Node* target) override {
-        IntervalAction::start(target);
-        start_ = previous_ = target->getRotation();
-    }
-    void update(float t) override {
-        start_ += target_->getRotation() - previous_;
-        previous_ = start_ + by_ * t;
-        if (t == 1.0f)
-            previous_ = start_ + by_;
-        target_->setRotation(previous_);
-    }
-
-  private:
-    float by_;
-    float start_ = 0, previous_ = 0;
-};
-
-class FadeTo final : public Leaf<FadeTo, IntervalAction> {
-  public:
-    FadeTo(double d, uint8_t to) : Leaf(d), to_(to) {}
-    void start(Node* target) override {
-        IntervalAction::start(target);
-        from_ = target->getOpacity();
-    }
-    void update(float t) override {
-        target_->setOpacity(t == 1.0f ? to_ : lerpByte(from_, to_, std::max(t, 0.0f)));
-    }
-
-  private:
-    uint8_t to_;
-    uint8_t from_ = 255;
-};
-
-class TintTo final : public Leaf<TintTo, IntervalAction> {
-  public:
-    TintTo(double d, Color3B to) : Leaf(d), to_(to) {}
-    void start(Node* target) override {
-        IntervalAction::start(target);
-        from_ = target->getColor();
-    }
-    void update(float t) override {
-        if (t == 1.0f) {
-            target_->setColor(to_);
-            return;
-        }
-        const float u = std::max(t, 0.0f);
-        target_->setColor({lerpByte(from_.r, to_.r, u), lerpByte(from_.g, to_.g, u),
-                           lerpByte(from_.b, to_.b, u)});
-    }
-
-  private:
-    Color3B to_, from_;
 };
 
 class Blink final : public Leaf<Blink, IntervalAction> {
@@ -568,12 +523,27 @@ class Repeat final : public Action {
     bool done_ = false;
 };
 
-class Speed final : public Action {
+// Runs one inner action; a stop passes on to it while it runs.
+class Wrapper : public Action {
   public:
-    Speed(ActionPtr inner, float rate)
-        : Action(rate > 0.0f ? inner->getDuration() / rate : inner->getDuration()),
-          inner_(std::move(inner)),
-          rate_(rate) {}
+    bool isDone() const override { return inner_->isDone(); }
+    void notifyStopped() override {
+        if (!inner_->isDone())
+            inner_->notifyStopped();
+        Action::notifyStopped();
+    }
+
+  protected:
+    explicit Wrapper(ActionPtr inner) : Action(inner->getDuration()), inner_(std::move(inner)) {}
+    ActionPtr inner_;
+};
+
+class Speed final : public Wrapper {
+  public:
+    Speed(ActionPtr inner, float rate) : Wrapper(std::move(inner)), rate_(rate) {
+        if (rate > 0.0f)
+            duration_ /= rate;
+    }
     ActionPtr clone() const override { return std::make_unique<Speed>(inner_->clone(), rate_); }
     void start(Node* target) override {
         Action::start(target);
@@ -585,38 +555,23 @@ class Speed final : public Action {
             return r < 0.0 ? -1.0 : r;
         return r / rate_;
     }
-    bool isDone() const override { return inner_->isDone(); }
-    void notifyStopped() override {
-        if (!inner_->isDone())
-            inner_->notifyStopped();
-        Action::notifyStopped();
-    }
 
   private:
-    ActionPtr inner_;
     float rate_;
 };
 
-class Targeted final : public Action {
+class Targeted final : public Wrapper {
   public:
-    Targeted(Node* other, ActionPtr inner)
-        : Action(inner->getDuration()), other_(other), inner_(std::move(inner)) {}
+    Targeted(Node* other, ActionPtr inner) : Wrapper(std::move(inner)), other_(other) {}
     ActionPtr clone() const override { return std::make_unique<Targeted>(other_, inner_->clone()); }
     void start(Node* target) override {
         Action::start(target);
         inner_->start(other_);
     }
     double step(double dt) override { return inner_->step(dt); }
-    bool isDone() const override { return inner_->isDone(); }
-    void notifyStopped() override {
-        if (!inner_->isDone())
-            inner_->notifyStopped();
-        Action::notifyStopped();
-    }
 
   private:
     Node* other_;
-    ActionPtr inner_;
 };
 
 using Curve = float (*)(float t, float param);
@@ -712,37 +667,39 @@ double IntervalAction::step(double dt) {
 // --- factories ---
 
 ActionPtr moveTo(double d, Vec2 p) {
-    return std::make_unique<MoveTo>(d, p);
+    return std::make_unique<ChangeTo<PositionOf>>(d, p);
 }
 ActionPtr moveBy(double d, Vec2 delta) {
-    return std::make_unique<MoveBy>(d, delta);
+    return std::make_unique<ChangeBy<PositionOf>>(d, delta);
 }
 ActionPtr scaleTo(double d, float s) {
-    return std::make_unique<ScaleTo>(d, s, s, false);
+    return scaleTo(d, s, s);
 }
 ActionPtr scaleTo(double d, float sx, float sy) {
-    return std::make_unique<ScaleTo>(d, sx, sy, false);
+    return std::make_unique<ChangeTo<ScaleOf>>(d, Vec2{sx, sy});
 }
 ActionPtr scaleBy(double d, float s) {
-    return std::make_unique<ScaleTo>(d, s, s, true);
+    return std::make_unique<ChangeTo<ScaleOf>>(d, Vec2{s, s}, [](Vec2 from, Vec2 by) {
+        return Vec2{from.x * by.x, from.y * by.y};
+    });
 }
 ActionPtr rotateTo(double d, float deg) {
-    return std::make_unique<RotateTo>(d, deg);
+    return std::make_unique<ChangeTo<RotationOf>>(d, deg);
 }
 ActionPtr rotateBy(double d, float deg) {
-    return std::make_unique<RotateBy>(d, deg);
+    return std::make_unique<ChangeBy<RotationOf>>(d, deg);
 }
 ActionPtr fadeTo(double d, uint8_t o) {
-    return std::make_unique<FadeTo>(d, o);
+    return std::make_unique<ChangeTo<OpacityOf>>(d, o);
 }
 ActionPtr fadeIn(double d) {
-    return std::make_unique<FadeTo>(d, 255);
+    return fadeTo(d, 255);
 }
 ActionPtr fadeOut(double d) {
-    return std::make_unique<FadeTo>(d, 0);
+    return fadeTo(d, 0);
 }
 ActionPtr tintTo(double d, Color3B c) {
-    return std::make_unique<TintTo>(d, c);
+    return std::make_unique<ChangeTo<ColorOf>>(d, c);
 }
 ActionPtr jumpBy(double d, Vec2 delta, float height, int jumps) {
     return std::make_unique<JumpBy>(d, delta, height, jumps, false);

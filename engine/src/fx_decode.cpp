@@ -37,6 +37,14 @@ bool startsWithPng(const std::vector<uint8_t>& bytes) {
 
 }  // namespace
 
+std::string_view trim(std::string_view s) {
+    const auto first = s.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos)
+        return {};
+    const auto last = s.find_last_not_of(" \t\r\n");
+    return s.substr(first, last - first + 1);
+}
+
 std::optional<std::vector<uint8_t>> decodeBase64(std::string_view text) {
     std::vector<uint8_t> out;
     out.reserve(text.size() / 4 * 3);

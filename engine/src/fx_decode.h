@@ -1,5 +1,5 @@
 #pragma once
-// Decoding helpers for data embedded in text files (particle textures).
+// Helpers for reading effect files: text fields and data embedded in them (particle textures).
 
 #include <cstdint>
 #include <optional>
@@ -7,6 +7,9 @@
 #include <vector>
 
 namespace engine::fx {
+
+// Without leading and trailing blanks and line ends.
+std::string_view trim(std::string_view s);
 
 // Standard base64; whitespace is skipped, padding optional. nullopt on any other character.
 std::optional<std::vector<uint8_t>> decodeBase64(std::string_view text);

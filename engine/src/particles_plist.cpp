@@ -10,11 +10,14 @@
 
 #include "engine/log.h"
 #include "engine/particles.h"
+#include "fx_decode.h"
 #include "fx_plist.h"
 
 namespace engine {
 
 namespace {
+
+using fx::trim;
 
 // Four vertices per particle must stay addressable with 16-bit indices.
 constexpr int kMaxParticles = 10000;
@@ -26,14 +29,6 @@ struct PlistValue {
 };
 
 using PlistDict = std::unordered_map<std::string, PlistValue>;
-
-std::string_view trim(std::string_view s) {
-    const auto first = s.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos)
-        return {};
-    const auto last = s.find_last_not_of(" \t\r\n");
-    return s.substr(first, last - first + 1);
-}
 
 std::optional<double> toNumber(const PlistValue& value) {
     if (value.isBool)

@@ -86,6 +86,24 @@ double startAfter(const Entry& last, double lastTime, float delay) {
     return std::max(0.0, end + delay);
 }
 
+// The animation to set or queue on `track`; null (logged) when there is no such animation or
+// track, or the request is not `usable`.
+const SkeletonAnimationData* animationFor(const SkeletonData& data, int track,
+                                          const std::string& name, bool usable = true) {
+    const SkeletonAnimationData* animation = data.findAnimation(name);
+    if (animation == nullptr || track < 0 || track >= kMaxTracks || !usable) {
+        log("skeleton", "no animation %s on track %d", name.c_str(), track);
+        return nullptr;
+    }
+    return animation;
+}
+
+Track& trackAt(std::vector<Track>& tracks, int track) {
+    if (tracks.size() <= static_cast<size_t>(track))
+        tracks.resize(static_cast<size_t>(track) + 1);
+    return tracks[static_cast<size_t>(track)];
+}
+
 void advance(Track& track, double dt) {
     if (!track.current)
         return;
@@ -175,15 +193,10 @@ void SkeletonAnimation::clearTrack(int track) {
 bool SkeletonAnimation::setAnimation(int track, const std::string& name, bool loop) {
     if (!data_)
         return false;
-    const SkeletonAnimationData* animation = data_->findAnimation(name);
-    if (animation == nullptr || track < 0 || track >= kMaxTracks) {
-        log("skeleton", "no animation %s on track %d", name.c_str(), track);
+    const SkeletonAnimationData* animation = animationFor(*data_, track, name);
+    if (animation == nullptr)
         return false;
-    }
-    if (state_->tracks.size() <= static_cast<size_t>(track)) {
-        state_->tracks.resize(static_cast<size_t>(track) + 1);
-    }
-    Track& t = state_->tracks[static_cast<size_t>(track)];
+    Track& t = trackAt(state_->tracks, track);
     t.queue.clear();
     t.current = Entry{animation, loop, 0.0, 0.0};
     refreshPose();
@@ -193,15 +206,11 @@ bool SkeletonAnimation::setAnimation(int track, const std::string& name, bool lo
 bool SkeletonAnimation::addAnimation(int track, const std::string& name, bool loop, float delay) {
     if (!data_)
         return false;
-    const SkeletonAnimationData* animation = data_->findAnimation(name);
-    if (animation == nullptr || track < 0 || track >= kMaxTracks || !std::isfinite(delay)) {
-        log("skeleton", "no animation %s on track %d", name.c_str(), track);
+    const SkeletonAnimationData* animation =
+        animationFor(*data_, track, name, std::isfinite(delay));
+    if (animation == nullptr)
         return false;
-    }
-    if (state_->tracks.size() <= static_cast<size_t>(track)) {
-        state_->tracks.resize(static_cast<size_t>(track) + 1);
-    }
-    Track& t = state_->tracks[static_cast<size_t>(track)];
+    Track& t = trackAt(state_->tracks, track);
     if (!t.current) {
         t.current = Entry{animation, loop, 0.0, -std::max(0.0, static_cast<double>(delay))};
         refreshPose();

@@ -6,19 +6,14 @@
 #include <set>
 
 #include "engine/log.h"
+#include "fx_decode.h"
 #include "fx_skeleton_data.h"
 
 namespace engine {
 
 namespace {
 
-std::string_view trim(std::string_view s) {
-    const auto first = s.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos)
-        return {};
-    const auto last = s.find_last_not_of(" \t\r\n");
-    return s.substr(first, last - first + 1);
-}
+using fx::trim;
 
 // Comma-separated numbers; nullopt unless there are exactly `count` of them.
 std::optional<std::vector<float>> numbers(std::string_view text, size_t count) {

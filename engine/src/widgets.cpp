@@ -31,6 +31,16 @@ void listen(Node* node, std::shared_ptr<EventListenerTouchOneByOne> listener) {
     }
 }
 
+// A widget's listener, claiming and swallowing what it takes; made on the first entry only.
+std::shared_ptr<EventListenerTouchOneByOne> firstSwallowingListener(bool& listening) {
+    if (listening)
+        return nullptr;
+    listening = true;
+    auto l = EventListenerTouchOneByOne::create();
+    l->setSwallowTouches(true);
+    return l;
+}
+
 }  // namespace
 
 // --- Label ---
@@ -248,11 +258,9 @@ MenuItemImage* Menu::itemForTouch(Vec2 gl) const {
 
 void Menu::onEnter() {
     Layer::onEnter();
-    if (listening_)
+    auto l = firstSwallowingListener(listening_);
+    if (l == nullptr)
         return;
-    listening_ = true;
-    auto l = EventListenerTouchOneByOne::create();
-    l->setSwallowTouches(true);
     l->onTouchBegan = [this](Touch* t, Event*) {
         if (!enabled_ || !isVisibleChain(*this))
             return false;
@@ -355,11 +363,9 @@ void Button::showPicture(const std::string& file) {
 
 void Button::onEnter() {
     Sprite::onEnter();
-    if (listening_)
+    auto l = firstSwallowingListener(listening_);
+    if (l == nullptr)
         return;
-    listening_ = true;
-    auto l = EventListenerTouchOneByOne::create();
-    l->setSwallowTouches(true);
     l->onTouchBegan = [this](Touch* t, Event*) {
         if (!enabled_ || !isVisibleChain(*this) || !hitsInWorld(*this, t->getLocation())) {
             return false;

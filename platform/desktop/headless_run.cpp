@@ -1,6 +1,5 @@
 #include "desktop/headless_run.h"
 
-#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -8,6 +7,7 @@
 #include <thread>
 
 #include "desktop/paths.h"
+#include "desktop/run_ticks.h"
 #include "desktop/script_player.h"
 #include "desktop/sinks.h"
 #include "engine/log.h"
@@ -23,22 +23,6 @@ volatile std::sig_atomic_t interrupted = 0;
 
 extern "C" void onInterrupt(int) {
     interrupted = 1;
-}
-
-struct PendingShot {
-    uint64_t tick;
-    std::string path;
-};
-
-std::vector<PendingShot> scheduleShots(const Options& options) {
-    std::vector<PendingShot> shots;
-    for (const auto& [seconds, path] : options.screenshotsAt) {
-        // A shot at 0 shows the first drawn frame.
-        shots.push_back({std::max<uint64_t>(1, desktop::ScriptPlayer::dueTick(seconds)), path});
-    }
-    std::stable_sort(shots.begin(), shots.end(),
-                     [](const PendingShot& a, const PendingShot& b) { return a.tick < b.tick; });
-    return shots;
 }
 
 bool saveShot(headless::HeadlessPlatform& platform, const std::string& path) {
@@ -99,9 +83,8 @@ int runHeadless(const Options& options, InputScript script) {
     std::signal(SIGTERM, onInterrupt);
 
     desktop::ScriptPlayer player(std::move(script), platform);
-    auto shots = scheduleShots(options);
-    const uint64_t endTick =
-        options.runFor ? desktop::ScriptPlayer::dueTick(*options.runFor) : UINT64_MAX;
+    auto shots = shotsInOrder(options);
+    const uint64_t endTick = options.runFor ? dueTick(*options.runFor) : UINT64_MAX;
     const auto started = std::chrono::steady_clock::now();
     bool allSaved = true;
     while (platform.ticks() < endTick && interrupted == 0) {

@@ -1,7 +1,7 @@
 #include "desktop/input_script.h"
 
-#include <charconv>
-#include <cmath>
+#include "desktop/numbers.h"
+
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -23,15 +23,6 @@ std::vector<std::string_view> splitWords(std::string_view line) {
             words.push_back(line.substr(start, i - start));
     }
     return words;
-}
-
-std::optional<double> parseNumber(std::string_view text) {
-    double value = 0.0;
-    const auto* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (ec != std::errc{} || ptr != end || !std::isfinite(value))
-        return {};
-    return value;
 }
 
 std::optional<ScriptAction> actionNamed(std::string_view word) {
@@ -93,12 +84,10 @@ std::optional<std::string> parseEvent(const std::vector<std::string_view>& words
             return "bad point '" + std::string(words[2]) + " " + std::string(words[3]) + "'";
         event.point = {static_cast<float>(*x), static_cast<float>(*y)};
     } else if (wanted == 1) {
-        int key = 0;
-        const auto* end = words[2].data() + words[2].size();
-        const auto [ptr, ec] = std::from_chars(words[2].data(), end, key);
-        if (ec != std::errc{} || ptr != end || key < 0)
+        const auto key = parseInteger<int>(words[2]);
+        if (!key || *key < 0)
             return "bad key code '" + std::string(words[2]) + "'";
-        event.key = key;
+        event.key = *key;
     }
     return {};
 }

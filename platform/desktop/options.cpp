@@ -1,7 +1,7 @@
 #include "desktop/options.h"
 
-#include <charconv>
-#include <cmath>
+#include "desktop/numbers.h"
+
 #include <random>
 #include <string_view>
 
@@ -11,20 +11,8 @@ namespace {
 using Error = std::string;
 
 std::optional<double> parseSeconds(std::string_view text) {
-    double value = 0.0;
-    const auto* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (ec != std::errc{} || ptr != end || !std::isfinite(value) || value < 0.0)
-        return {};
-    return value;
-}
-
-template <class Int>
-std::optional<Int> parseInteger(std::string_view text) {
-    Int value{};
-    const auto* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (text.empty() || ec != std::errc{} || ptr != end)
+    const auto value = parseNumber(text);
+    if (!value || *value < 0.0)
         return {};
     return value;
 }

@@ -1,7 +1,6 @@
 #include "desktop/script_player.h"
 
-#include <algorithm>
-#include <cmath>
+#include "desktop/run_ticks.h"
 
 namespace desktop {
 
@@ -9,8 +8,7 @@ ScriptPlayer::ScriptPlayer(InputScript script, ScriptTarget& target)
     : script_(std::move(script)), target_(target) {}
 
 uint64_t ScriptPlayer::dueTick(double seconds) {
-    // Tolerate the rounding of times like 20.1 that fall on a tick.
-    return static_cast<uint64_t>(std::max(0.0, std::ceil(seconds * 60.0 - 1e-6)));
+    return desktop::dueTick(seconds);
 }
 
 void ScriptPlayer::injectDue() {

@@ -2,9 +2,9 @@
 
 #include <stdlib.h>
 
-#include <algorithm>
 #include <filesystem>
 
+#include "desktop/banner_strip.h"
 #include "sdl/factories.h"
 
 namespace fs = std::filesystem;
@@ -156,10 +156,7 @@ void HeadlessPlatform::enterForeground() {
 
 engine::Image HeadlessPlatform::capture() {
     engine::Image image = director_->renderToImage();
-    if (!image.empty() && config_.bannerPx > 0) {
-        const int rows = config_.bannerPx * image.height / std::max(1, config_.frameHeight);
-        paintBannerStrip(image, rows);
-    }
+    desktop::paintBannerStrip(image, config_.bannerPx, static_cast<float>(config_.frameHeight));
     return image;
 }
 
@@ -169,17 +166,6 @@ bool HeadlessPlatform::saveScreenshot(const std::string& path) {
         return false;
     const auto png = images_->encodePng(image);
     return png && desktop::writeFileAtomically(path, *png);
-}
-
-void paintBannerStrip(engine::Image& image, int px) {
-    const int rows = std::clamp(px, 0, image.height);
-    for (int y = image.height - rows; y < image.height; ++y) {
-        for (int x = 0; x < image.width; ++x) {
-            uint8_t* p = &image.rgba[(static_cast<size_t>(y) * image.width + x) * 4];
-            p[0] = p[1] = p[2] = 64;
-            p[3] = 255;
-        }
-    }
 }
 
 }  // namespace headless

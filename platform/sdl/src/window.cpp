@@ -7,7 +7,9 @@
 #include <fstream>
 #include <vector>
 
+#include "desktop/banner_strip.h"
 #include "desktop/options.h"
+#include "desktop/run_ticks.h"
 #include "engine/events.h"
 #include "engine/log.h"
 #include "geometry_renderer.h"
@@ -17,7 +19,6 @@ namespace sdl {
 namespace {
 
 constexpr int kMaxStepsPerFrame = 5;
-constexpr SDL_Color kBannerColour{64, 64, 64, 255};  // as headless captures paint it
 
 bool writeFile(const engine::Services& services, const std::string& path,
                const std::vector<uint8_t>& bytes) {
@@ -28,28 +29,12 @@ bool writeFile(const engine::Services& services, const std::string& path,
     return bool(out);
 }
 
-// The banner strip as the window shows it, scaled to the picture.
-void paintBanner(engine::Image& image, int bannerPx, float frameHeight) {
-    if (bannerPx <= 0 || image.empty() || frameHeight <= 0)
-        return;
-    const int rows =
-        std::clamp(int(std::lround(bannerPx * image.height / frameHeight)), 0, image.height);
-    for (int y = image.height - rows; y < image.height; ++y) {
-        for (int x = 0; x < image.width; ++x) {
-            uint8_t* const p = &image.rgba[(size_t(y) * image.width + x) * 4];
-            p[0] = kBannerColour.r;
-            p[1] = kBannerColour.g;
-            p[2] = kBannerColour.b;
-            p[3] = 255;
-        }
-    }
-}
-
 bool saveScreenshot(engine::Director& director, const std::string& path, int bannerPx) {
     const engine::Services& services = director.getServices();
     engine::Image image = director.renderToImage();
     const auto* view = director.getOpenGLView();
-    paintBanner(image, bannerPx, view != nullptr ? view->getFrameSize().height : 0.0f);
+    desktop::paintBannerStrip(image, bannerPx,
+                              view != nullptr ? view->getFrameSize().height : 0.0f);
     const auto png = image.empty() || services.images == nullptr
                          ? std::nullopt
                          : services.images->encodePng(image);
@@ -58,11 +43,6 @@ bool saveScreenshot(engine::Director& director, const std::string& path, int ban
         return false;
     }
     return true;
-}
-
-// The tick an event written for `seconds` falls on (times like 20.1 land on their step).
-uint64_t tickFor(double seconds) {
-    return static_cast<uint64_t>(std::max(0.0, std::ceil(seconds * 60.0 - 1e-6)));
 }
 
 }  // namespace
@@ -260,8 +240,8 @@ struct Window::Impl {
         const engine::Size frame = frameSize();
         const SDL_FRect strip{0, frame.height - float(bannerPx), frame.width, float(bannerPx)};
         SDL_SetRenderDrawBlendMode(renderer->sdlRenderer(), SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(renderer->sdlRenderer(), kBannerColour.r, kBannerColour.g,
-                               kBannerColour.b, kBannerColour.a);
+        const engine::Color4B c = desktop::kBannerStripColour;
+        SDL_SetRenderDrawColor(renderer->sdlRenderer(), c.r, c.g, c.b, c.a);
         SDL_RenderFillRectF(renderer->sdlRenderer(), &strip);
     }
 };
@@ -359,16 +339,10 @@ int Window::run(engine::Director& director, engine::Application& app,
     SDL_SetWindowTitle(m.window.get(), director.getOpenGLView()->getViewName().c_str());
     SDL_ShowWindow(m.window.get());
 
-    // A shot at 0 shows the first drawn frame.
-    std::vector<std::pair<uint64_t, std::string>> shots;
-    for (const auto& [seconds, path] : options.screenshotsAt) {
-        shots.emplace_back(std::max<uint64_t>(1, tickFor(seconds)), path);
-    }
-    std::stable_sort(shots.begin(), shots.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    const std::vector<desktop::DueShot> shots = desktop::shotsInOrder(options);
     size_t nextShot = 0;
     bool allSaved = true;
-    const uint64_t endTick = options.runFor ? tickFor(*options.runFor) : UINT64_MAX;
+    const uint64_t endTick = options.runFor ? desktop::dueTick(*options.runFor) : UINT64_MAX;
 
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
@@ -418,9 +392,8 @@ int Window::run(engine::Director& director, engine::Application& app,
                 director.step();
                 stepped = true;
             }
-            while (nextShot < shots.size() && shots[nextShot].first <= m.ticks) {
-                allSaved =
-                    saveScreenshot(director, shots[nextShot++].second, m.bannerPx) && allSaved;
+            while (nextShot < shots.size() && shots[nextShot].tick <= m.ticks) {
+                allSaved = saveScreenshot(director, shots[nextShot++].path, m.bannerPx) && allSaved;
             }
         }
         m.renderer->setDiscarding(false);
@@ -431,7 +404,7 @@ int Window::run(engine::Director& director, engine::Application& app,
     }
     for (; nextShot < shots.size(); ++nextShot) {
         engine::log("sdl", "the run ended before the screenshot %s was due",
-                    shots[nextShot].second.c_str());
+                    shots[nextShot].path.c_str());
     }
     if (options.screenshot)
         allSaved = saveScreenshot(director, *options.screenshot, m.bannerPx) && allSaved;

@@ -112,7 +112,4 @@ class HeadlessPlatform : public desktop::ScriptTarget {
     bool background_ = false;
 };
 
-// Paints the banner strip (`px` rows at the bottom) into a captured frame.
-void paintBannerStrip(engine::Image& image, int px);
-
 }  // namespace headless

@@ -1,0 +1,31 @@
+#pragma once
+// Numbers written out in command-line values and input scripts: the whole text or nothing.
+
+#include <charconv>
+#include <cmath>
+#include <optional>
+#include <string_view>
+
+namespace desktop {
+
+// A finite decimal number.
+inline std::optional<double> parseNumber(std::string_view text) {
+    double value = 0.0;
+    const auto* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc{} || ptr != end || !std::isfinite(value))
+        return {};
+    return value;
+}
+
+template <class Int>
+std::optional<Int> parseInteger(std::string_view text) {
+    Int value{};
+    const auto* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || ec != std::errc{} || ptr != end)
+        return {};
+    return value;
+}
+
+}  // namespace desktop
