@@ -17,6 +17,15 @@ int argumentError(const std::string& message) {
 
 }  // namespace
 
+// Read by the leak checker of sanitized builds. SDL closes its D-Bus connection on the way out,
+// but the library keeps its own allocations until a shutdown SDL never calls.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}
+extern "C" const char* __lsan_default_options() {
+    return "print_suppressions=0";
+}
+
 int main(int argc, char** argv) {
     auto parsed = desktop::parseOptions(argc, argv);
     if (const auto* error = std::get_if<std::string>(&parsed))

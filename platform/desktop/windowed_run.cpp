@@ -42,14 +42,16 @@ int runWindowed(const Options& options, InputScript script) {
     StreamTraceSink trace(stdout);
     DesktopFileSystem files(resolveAssetDir(options, executableDir()), resolveDataDir(options));
     FileSettingsStore settings(files.writablePath() + "/settings.txt");
+    // The window first: without one there is nothing to start.
+    std::string whyNot;
+    const auto window = sdl::Window::open(options, "Quenbrook", &whyNot);
+    if (!window) {
+        std::fprintf(stderr, "quenbrook: %s\n", whyNot.c_str());
+        return 1;
+    }
     const auto images = sdl::makeImageCodec();
     const auto fonts = sdl::makeFontRasterizer(&files);
     const auto audio = options.mute ? nullptr : sdl::makeAudioBackend(&files);
-    const auto window = sdl::Window::open(options);
-    if (!window) {
-        std::fprintf(stderr, "quenbrook: no window could be opened\n");
-        return 1;
-    }
 
     host::DesktopHostConfig hostConfig;
     hostConfig.settings = &settings;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <vector>
 
@@ -43,6 +44,26 @@ bool saveScreenshot(engine::Director& director, const std::string& path, int ban
         return false;
     }
     return true;
+}
+
+bool isSet(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value != nullptr && *value != '\0';
+}
+
+// Without a display SDL would fall back to drivers that draw where nobody sees it: only those
+// that show a window are tried, unless the environment names one. True when a display (or a
+// named driver) is there to try.
+bool chooseVideoDrivers() {
+    if (SDL_GetHint(SDL_HINT_VIDEODRIVER) != nullptr)
+        return true;
+    std::string drivers;
+    if (isSet("DISPLAY"))
+        drivers += "x11,";
+    if (isSet("WAYLAND_DISPLAY"))
+        drivers += "wayland,";
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, (drivers + "KMSDRM").c_str());
+    return !drivers.empty();
 }
 
 }  // namespace
@@ -249,14 +270,29 @@ struct Window::Impl {
 Window::Window(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Window::~Window() = default;
 
-std::unique_ptr<Window> Window::open(const desktop::Options& options, const std::string& title) {
+std::unique_ptr<Window> Window::open(const desktop::Options& options, const std::string& title,
+                                     std::string* whyNot) {
+    const auto fail = [whyNot](const std::string& reason) {
+        if (whyNot != nullptr)
+            *whyNot = reason;
+        else
+            engine::log("sdl", "%s", reason.c_str());
+        return nullptr;
+    };
     // Touches come as fingers and clicks as the mouse, never both for one gesture.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    const bool displayChosen = chooseVideoDrivers();
     auto impl = std::make_unique<Impl>();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        engine::log("sdl", "no video: %s", SDL_GetError());
-        return nullptr;
+        const std::string reason =
+            displayChosen ? std::string("no window on the display (") + SDL_GetError() + ")"
+                          : "no display (DISPLAY and WAYLAND_DISPLAY are unset)";
+        // When nothing else of SDL runs, what the failed start left behind (a D-Bus
+        // connection) goes too.
+        if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
+            SDL_Quit();
+        return fail(reason + "; --headless runs without one");
     }
     impl->subsystem = true;
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
@@ -265,18 +301,14 @@ std::unique_ptr<Window> Window::open(const desktop::Options& options, const std:
     impl->window.reset(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED,
                                         SDL_WINDOWPOS_CENTERED, std::max(1, options.windowWidth),
                                         std::max(1, options.windowHeight), flags));
-    if (!impl->window) {
-        engine::log("sdl", "no window: %s", SDL_GetError());
-        return nullptr;
-    }
+    if (!impl->window)
+        return fail(std::string("no window: ") + SDL_GetError());
     RendererPtr renderer{SDL_CreateRenderer(impl->window.get(), -1,
                                             SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC)};
     if (!renderer)
         renderer.reset(SDL_CreateRenderer(impl->window.get(), -1, SDL_RENDERER_SOFTWARE));
-    if (!renderer) {
-        engine::log("sdl", "no renderer: %s", SDL_GetError());
-        return nullptr;
-    }
+    if (!renderer)
+        return fail(std::string("no renderer: ") + SDL_GetError());
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer.get(), &info);
     const bool software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;

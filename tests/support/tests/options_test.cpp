@@ -132,6 +132,22 @@ TEST(Binary, BadArgumentsExitTwoWithOneLine) {
     }
 }
 
+TEST(Binary, AWindowWithoutADisplaySaysSoInOneLine) {
+    const TempDir dir;
+    const struct {
+        std::string display;
+        std::string says;
+    } cases[] = {{"", "no display"}, {"DISPLAY=:4711", "no window on the display"}};
+    for (const auto& c : cases) {
+        const BinaryRun run =
+            runBinary("--run-for 1 --data " + dir.file("data"),
+                      "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + c.display);
+        EXPECT_EQ(run.exitCode, 1) << c.display;
+        EXPECT_TRUE(run.err.starts_with("quenbrook: " + c.says)) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    }
+}
+
 TEST(Binary, HelpExitsZero) {
     EXPECT_EQ(runBinary("--help").exitCode, 0);
 }

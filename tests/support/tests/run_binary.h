@@ -24,11 +24,11 @@ struct BinaryRun {
     }
 };
 
-// `args` are passed through the shell as written.
-inline BinaryRun runBinary(const std::string& args) {
+// `args` are passed through the shell as written; `env` (e.g. "env -u DISPLAY") goes before.
+inline BinaryRun runBinary(const std::string& args, const std::string& env = "") {
     const TempDir dir;
-    const std::string command = std::string(QB_BINARY) + " " + args + " >" + dir.file("out") +
-                                " 2>" + dir.file("err") + " </dev/null";
+    const std::string command = env + " " + std::string(QB_BINARY) + " " + args + " >" +
+                                dir.file("out") + " 2>" + dir.file("err") + " </dev/null";
     BinaryRun run;
     const int status = std::system(command.c_str());
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -23,10 +23,12 @@ class Window {
     // returning false ends the run with exit code 0.
     using TickHook = std::function<bool(Window&)>;
 
-    // Null (and one log line) when SDL can't open a window. Uses --window, --fullscreen and
-    // --banner of `options`.
+    // Null when SDL can't open a window, with the reason in `whyNot` (one log line when it is
+    // null). Without a display nothing opens: SDL's invisible fallbacks are not used unless the
+    // environment asks for them (SDL_VIDEODRIVER). Uses --window, --fullscreen and --banner.
     static std::unique_ptr<Window> open(const desktop::Options& options,
-                                        const std::string& title = "Quenbrook");
+                                        const std::string& title = "Quenbrook",
+                                        std::string* whyNot = nullptr);
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
