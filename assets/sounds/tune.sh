@@ -1,4 +1,4 @@
-# A gentle looping tune of 30 s: 15 bars at 120 beats a minute, a plucked melody over a soft
+# A gentle looping tune of 30 s (the game plays music at a low volume, so it is mastered loud): 15 bars at 120 beats a minute, a plucked melody over a soft
 # bass. Every note fades out inside its own length, so the loop point falls on silence.
 BEAT=0.5
 # melody: note:beats, "r" is a rest
@@ -36,4 +36,4 @@ sox -q -n -r $RATE -c 1 "$TMP/mel.wav" "${mel[@]}"
 sox -q -n -r $RATE -c 1 "$TMP/bas.wav" "${bas[@]}"
 sox -q -m "$TMP/mel.wav" "$TMP/bas.wav" "$TMP/mix.wav"
 sox -q "$TMP/mix.wav" "$WAV" lowpass 5000 trim 0 30
-LEVEL=-10
+LEVEL=-3
