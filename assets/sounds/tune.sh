@@ -1,5 +1,6 @@
 # A gentle looping tune of 30 s: 15 bars at 120 beats a minute, a plucked melody over a soft
-# bass. The game plays music at a low volume, so it is mastered loud. Every note fades out inside its own length, so the loop point falls on silence.
+# bass. The game plays music at a low volume, so it is mastered loud. Every note fades out
+# inside its own length, so the loop point falls on silence.
 BEAT=0.5
 # melody: note:beats, "r" is a rest
 MELODY="C5:1 E5:1 G5:1 E5:1  F5:1 A5:1 G5:2  E5:1 G5:1 C6:1 G5:1  F5:1 E5:1 D5:2
