@@ -12,6 +12,7 @@
 #include "engine/director.h"
 #include "engine/events.h"
 #include "engine/layer.h"
+#include "memory_files.h"
 #include "sdl/factories.h"
 #include "sdl/window.h"
 
@@ -261,6 +262,28 @@ TEST_F(WindowLoop, RunForAndScreenshotAtExit) {
     EXPECT_EQ(image->height, 768);
     EXPECT_EQ(image->pixel(512, 384), (engine::Color4B{200, 0, 0, 255}));
     std::filesystem::remove(path);
+}
+
+// Remembers where pictures were written.
+class WrittenFiles : public sdltest::MemoryFiles {
+  public:
+    bool writeFileAtomically(const std::string& path, const std::vector<uint8_t>&) const override {
+        written.push_back(path);
+        return true;
+    }
+    mutable std::vector<std::string> written;
+};
+
+TEST_F(WindowLoop, RelativeScreenshotPathsStartAtTheWorkingFolder) {
+    WrittenFiles files;
+    services.files = &files;
+    options.runFor = 2 * engine::kStepSeconds;
+    options.screenshotsAt = {{0.0, "at.png"}};
+    options.screenshot = "end.png";
+    EXPECT_EQ(sdl::runWindowed(options, services, app), 0);
+    const auto here = std::filesystem::current_path();
+    EXPECT_EQ(files.written,
+              (std::vector<std::string>{(here / "at.png").string(), (here / "end.png").string()}));
 }
 
 }  // namespace

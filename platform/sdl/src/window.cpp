@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <vector>
 
@@ -21,10 +22,15 @@ namespace {
 
 constexpr int kMaxStepsPerFrame = 5;
 
+// Screenshot paths come from the command line: relative ones start at the working folder, as in
+// headless runs (the file system would put them in the writable folder).
 bool writeFile(const engine::Services& services, const std::string& path,
                const std::vector<uint8_t>& bytes) {
-    if (services.files != nullptr)
-        return services.files->writeFileAtomically(path, bytes);
+    if (services.files != nullptr) {
+        std::error_code ec;
+        const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+        return !ec && services.files->writeFileAtomically(absolute.string(), bytes);
+    }
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     return bool(out);
