@@ -1,5 +1,6 @@
 // The quenbrook binary: parses the command line and runs the game in a window or headless.
 #include <cstdio>
+#include <filesystem>
 
 #include "desktop/headless_run.h"
 #include "desktop/input_script.h"
@@ -35,6 +36,9 @@ int main(int argc, char** argv) {
         std::fputs(desktop::usageText().c_str(), stdout);
         return 0;
     }
+    std::error_code ec;
+    if (options.assets && !std::filesystem::is_directory(*options.assets, ec))
+        return argumentError("--assets: no folder " + *options.assets);
     desktop::InputScript script;
     if (options.inputFile) {
         auto loaded = desktop::loadInputScript(*options.inputFile);

@@ -121,9 +121,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Binary, BadArgumentsExitTwoWithOneLine) {
     const TempDir dir;
     dir.write("bad.txt", "1.0 tap 10 10\n2.0 wiggle\n");
-    const std::vector<std::string> cases = {
-        "--bogus", "--run-for x", "--input /nonexistent/script.txt",
-        "--headless --input " + dir.file("bad.txt"), "--window 12"};
+    const std::vector<std::string> cases = {"--bogus",
+                                            "--run-for x",
+                                            "--input /nonexistent/script.txt",
+                                            "--headless --input " + dir.file("bad.txt"),
+                                            "--window 12",
+                                            "--headless --assets /nonexistent/assets"};
     for (const std::string& args : cases) {
         const BinaryRun run = runBinary(args);
         EXPECT_EQ(run.exitCode, 2) << args;
