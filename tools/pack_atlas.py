@@ -17,6 +17,8 @@ import re
 import subprocess
 import sys
 
+# No bytecode cache beside the sources: the source tree stays text only.
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import svgtool  # noqa: E402
 
