@@ -43,6 +43,9 @@ class RecordingLayer : public engine::Layer {
         listener->onTouchEnded = [this](engine::Touch* t, engine::Event*) {
             seen_->touches.emplace_back("ended", t->getLocationInView());
         };
+        listener->onTouchCancelled = [this](engine::Touch* t, engine::Event*) {
+            seen_->touches.emplace_back("cancelled", t->getLocationInView());
+        };
         engine::Director::getInstance()
             ->getEventDispatcher()
             .addEventListenerWithSceneGraphPriority(listener, this);
@@ -198,9 +201,10 @@ TEST_F(WindowLoop, EscapeIsTheBackKey) {
               (std::vector<engine::KeyCode>{engine::KeyCode::BACK, engine::KeyCode::BACK}));
 }
 
-TEST_F(WindowLoop, MinimisingSendsTheGameToTheBackground) {
+TEST_F(WindowLoop, MinimisingSendsTheGameToTheBackgroundAndCancelsAHeldPress) {
     runTicks(12, [](uint64_t tick) {
         if (tick == 1) {
+            push(mouseButton(SDL_MOUSEBUTTONDOWN, 10, 20));
             push(windowEvent(SDL_WINDOWEVENT_MINIMIZED));
             push(windowEvent(SDL_WINDOWEVENT_MINIMIZED));
         }
@@ -208,8 +212,12 @@ TEST_F(WindowLoop, MinimisingSendsTheGameToTheBackground) {
             push(windowEvent(SDL_WINDOWEVENT_RESTORED));
             push(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));  // already in front
         }
+        if (tick == 8)
+            push(mouseButton(SDL_MOUSEBUTTONUP, 30, 40));  // its press was cancelled
     });
     EXPECT_EQ(seen.lifecycle, (std::vector<std::string>{"background", "foreground"}));
+    using Touch = std::pair<std::string, engine::Vec2>;
+    EXPECT_EQ(seen.touches, (std::vector<Touch>{{"began", {10, 20}}, {"cancelled", {0, 0}}}));
     EXPECT_LT(stepsSeen, ticksSeen);  // no steps while minimised
 }
 

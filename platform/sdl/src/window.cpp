@@ -137,8 +137,8 @@ struct Window::Impl {
     void enterBackground() {
         if (background)
             return;
+        cancelTouch();  // before the gate to the queue closes
         background = true;
-        cancelTouch();
         app->applicationDidEnterBackground();
     }
 
