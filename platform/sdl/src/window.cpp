@@ -322,7 +322,7 @@ std::unique_ptr<Window> Window::open(const desktop::Options& options, const std:
         std::move(renderer), nullptr, nullptr,
         software ? SDL_ScaleModeNearest : SDL_ScaleModeLinear, software);
     impl->bannerPx = std::max(0, options.bannerPx);
-    return std::unique_ptr<Window>(new Window(std::move(impl)));
+    return std::make_unique<Window>(std::move(impl));
 }
 
 engine::Renderer* Window::renderer() {

@@ -56,9 +56,11 @@ class Window {
     // Ends the run after the current tick, like closing the window.
     void close();
 
-  private:
     struct Impl;
+    // Only open() can make an Impl, so only open() makes windows.
     explicit Window(std::unique_ptr<Impl> impl);
+
+  private:
     std::unique_ptr<Impl> impl_;
 };
 
