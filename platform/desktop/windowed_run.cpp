@@ -7,6 +7,7 @@
 #include "desktop/script_player.h"
 #include "desktop/settings_store.h"
 #include "desktop/sinks.h"
+#include "desktop/window_loop.h"
 #include "host/desktop_channel.h"
 #include "sdl/factories.h"
 #include "sdl/window.h"
@@ -14,28 +15,6 @@
 #include "app/GameApp.h"
 
 namespace desktop {
-namespace {
-
-// --input plays into the window on its ticks, as it does into a headless run.
-class WindowTarget : public ScriptTarget {
-  public:
-    explicit WindowTarget(sdl::Window& window) : window_(window) {}
-    uint64_t ticks() const override { return window_.ticks(); }
-    engine::Vec2 designToView(engine::Vec2 designPoint) const override {
-        return window_.director().getOpenGLView()->designToView(designPoint);
-    }
-    void queueTouch(engine::InputKind kind, engine::Vec2 viewPoint) override {
-        window_.queueTouch(kind, viewPoint);
-    }
-    void queueKey(engine::InputKind kind, int code) override { window_.queueKey(kind, code); }
-    void enterBackground() override { window_.enterBackground(); }
-    void enterForeground() override { window_.enterForeground(); }
-
-  private:
-    sdl::Window& window_;
-};
-
-}  // namespace
 
 int runWindowed(const Options& options, InputScript script) {
     StderrLogSink log;
@@ -44,7 +23,9 @@ int runWindowed(const Options& options, InputScript script) {
     FileSettingsStore settings(files.writablePath() + "/settings.txt");
     // The window first: without one there is nothing to start.
     std::string whyNot;
-    const auto window = sdl::Window::open(options, "Quenbrook", &whyNot);
+    const auto window = sdl::Window::open(
+        sdl::WindowConfig{options.windowWidth, options.windowHeight, options.fullscreen},
+        "Quenbrook", &whyNot);
     if (!window) {
         std::fprintf(stderr, "quenbrook: %s\n", whyNot.c_str());
         return 1;
@@ -60,7 +41,11 @@ int runWindowed(const Options& options, InputScript script) {
     hostConfig.confirmExit = [] {
         return sdl::askYesNo("Quenbrook", "Do you want to leave the game?");
     };
-    hostConfig.quit = [&window] { window->close(); };
+    WindowLoop* running = nullptr;  // made once the director is
+    hostConfig.quit = [&running] {
+        if (running != nullptr)
+            running->close();
+    };
     host::DesktopChannel host(std::move(hostConfig));
 
     engine::Services services;
@@ -79,10 +64,12 @@ int runWindowed(const Options& options, InputScript script) {
         trace.event(0.0, "seed", std::to_string(services.seed));
 
     engine::Director director(services);
-    WindowTarget target(*window);
-    ScriptPlayer player(std::move(script), target);
+    WindowLoop loop(*window, director, options);
+    running = &loop;
+    // --input plays into the window on its ticks, as it does into a headless run.
+    ScriptPlayer player(std::move(script), loop);
     GameApp* const app = gameNativeInit();
-    const int code = window->run(director, *app, options, [&](sdl::Window&) {
+    const int code = loop.run(*app, [&](WindowLoop&) {
         player.injectDue();
         return true;
     });

@@ -1,4 +1,4 @@
-// The window loop on SDL's dummy video driver: launch, input mapping, lifecycle, exit.
+// The front end's window loop on SDL's dummy video driver: launch, input mapping, lifecycle, exit.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -9,12 +9,12 @@
 #include <iterator>
 
 #include "desktop/options.h"
+#include "desktop/window_loop.h"
 #include "engine/director.h"
 #include "engine/events.h"
 #include "engine/layer.h"
 #include "memory_files.h"
 #include "sdl/factories.h"
-#include "sdl/window.h"
 
 namespace {
 
@@ -127,7 +127,7 @@ class WindowLoop : public ::testing::Test {
 
     // Runs for `ticks` ticks, calling `atTick` before each.
     int runTicks(uint64_t ticks, const std::function<void(uint64_t)>& atTick = {}) {
-        return sdl::runWindowed(options, services, app, [&](sdl::Window& window) {
+        return desktop::runInWindow(options, services, app, [&](desktop::WindowLoop& window) {
             ticksSeen = window.ticks();
             stepsSeen = window.director().getStepCount();
             if (ticksSeen >= ticks)
@@ -164,7 +164,7 @@ SDL_Window* theWindow() {
 
 TEST_F(WindowLoop, ResizingStretchesTheDesignOverTheNewFrame) {
     engine::Size frameAfter;
-    sdl::runWindowed(options, services, app, [&](sdl::Window& window) {
+    desktop::runInWindow(options, services, app, [&](desktop::WindowLoop& window) {
         if (window.ticks() == 1)
             SDL_SetWindowSize(theWindow(), 800, 300);
         frameAfter = window.director().getOpenGLView()->getFrameSize();
@@ -222,7 +222,7 @@ TEST_F(WindowLoop, MinimisingSendsTheGameToTheBackgroundAndCancelsAHeldPress) {
 }
 
 TEST_F(WindowLoop, ScriptedInputIsDroppedInTheBackground) {
-    sdl::runWindowed(options, services, app, [](sdl::Window& window) {
+    desktop::runInWindow(options, services, app, [](desktop::WindowLoop& window) {
         const uint64_t tick = window.ticks();
         if (tick == 1)
             window.queueTouch(engine::InputKind::TOUCH_DOWN, {1, 2});
@@ -260,7 +260,7 @@ TEST_F(WindowLoop, RunForAndScreenshotAtExit) {
     std::filesystem::remove(path);
     options.runFor = 3 * engine::kStepSeconds;
     options.screenshot = path;
-    EXPECT_EQ(sdl::runWindowed(options, services, app), 0);
+    EXPECT_EQ(desktop::runInWindow(options, services, app), 0);
 
     std::ifstream in(path, std::ios::binary);
     const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
@@ -288,7 +288,7 @@ TEST_F(WindowLoop, RelativeScreenshotPathsStartAtTheWorkingFolder) {
     options.runFor = 2 * engine::kStepSeconds;
     options.screenshotsAt = {{0.0, "at.png"}};
     options.screenshot = "end.png";
-    EXPECT_EQ(sdl::runWindowed(options, services, app), 0);
+    EXPECT_EQ(desktop::runInWindow(options, services, app), 0);
     const auto here = std::filesystem::current_path();
     EXPECT_EQ(files.written,
               (std::vector<std::string>{(here / "at.png").string(), (here / "end.png").string()}));

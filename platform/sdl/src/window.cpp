@@ -3,54 +3,15 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <vector>
 
-#include "desktop/banner_strip.h"
-#include "desktop/options.h"
-#include "desktop/run_ticks.h"
-#include "engine/events.h"
+#include "engine/director.h"
 #include "engine/log.h"
 #include "geometry_renderer.h"
 #include "sdl/factories.h"
 
 namespace sdl {
 namespace {
-
-constexpr int kMaxStepsPerFrame = 5;
-
-// Screenshot paths come from the command line: relative ones start at the working folder, as in
-// headless runs (the file system would put them in the writable folder).
-bool writeFile(const engine::Services& services, const std::string& path,
-               const std::vector<uint8_t>& bytes) {
-    if (services.files != nullptr) {
-        std::error_code ec;
-        const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
-        return !ec && services.files->writeFileAtomically(absolute.string(), bytes);
-    }
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    return bool(out);
-}
-
-bool saveScreenshot(engine::Director& director, const std::string& path, int bannerPx) {
-    const engine::Services& services = director.getServices();
-    engine::Image image = director.renderToImage();
-    const auto* view = director.getOpenGLView();
-    desktop::paintBannerStrip(image, bannerPx,
-                              view != nullptr ? view->getFrameSize().height : 0.0f);
-    const auto png = image.empty() || services.images == nullptr
-                         ? std::nullopt
-                         : services.images->encodePng(image);
-    if (!png || !writeFile(services, path, *png)) {
-        engine::log("sdl", "could not save a screenshot to %s", path.c_str());
-        return false;
-    }
-    return true;
-}
 
 bool isSet(const char* variable) {
     const char* value = std::getenv(variable);
@@ -77,19 +38,14 @@ bool chooseVideoDrivers() {
 struct Window::Impl {
     WindowPtr window;
     std::unique_ptr<GeometryRenderer> renderer;
-    int bannerPx = 0;
     bool subsystem = false;
 
-    // Loop state.
-    engine::Director* director = nullptr;
-    engine::Application* app = nullptr;
-    bool quit = false;
-    bool background = false;
+    // Input state: the one press in progress (mouse or first finger).
+    WindowListener* listener = nullptr;
     bool hadFocus = false;
     bool mouseDown = false;
     bool fingerDown = false;
     SDL_FingerID finger = 0;
-    uint64_t ticks = 0;
 
     ~Impl() {
         renderer.reset();
@@ -116,39 +72,6 @@ struct Window::Impl {
         return {x * sx, y * sy};
     }
 
-    void queueTouch(engine::InputKind kind, engine::Vec2 viewPoint) {
-        if (background)
-            return;
-        director->getEventDispatcher().queue(engine::InputEvent{kind, 0, viewPoint, {}});
-    }
-
-    void queueKey(engine::InputKind kind, engine::KeyCode key = engine::KeyCode::BACK) {
-        if (background)
-            return;
-        director->getEventDispatcher().queue(engine::InputEvent{kind, 0, {}, key});
-    }
-
-    void cancelTouch() {
-        if (mouseDown || fingerDown)
-            queueTouch(engine::InputKind::TOUCH_CANCEL, {});
-        mouseDown = fingerDown = false;
-    }
-
-    void enterBackground() {
-        if (background)
-            return;
-        cancelTouch();  // before the gate to the queue closes
-        background = true;
-        app->applicationDidEnterBackground();
-    }
-
-    void enterForeground() {
-        if (!background)
-            return;
-        background = false;
-        app->applicationWillEnterForeground();
-    }
-
     void toggleFullscreen() {
         const bool full = (SDL_GetWindowFlags(window.get()) & SDL_WINDOW_FULLSCREEN) != 0;
         SDL_SetWindowFullscreen(window.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -157,26 +80,25 @@ struct Window::Impl {
     void onWindowEvent(const SDL_WindowEvent& e) {
         switch (e.event) {
             case SDL_WINDOWEVENT_SIZE_CHANGED:
-                if (auto* view = director->getOpenGLView())
-                    view->setFrameSize(frameSize());
+                listener->frameResized(frameSize());
                 break;
             case SDL_WINDOWEVENT_MINIMIZED:
-                enterBackground();
+                listener->background();
                 break;
             case SDL_WINDOWEVENT_FOCUS_LOST:
                 // Without a window manager focus may never come; only a real loss counts.
                 if (hadFocus)
-                    enterBackground();
+                    listener->background();
                 break;
             case SDL_WINDOWEVENT_FOCUS_GAINED:
                 hadFocus = true;
-                enterForeground();
+                listener->foreground();
                 break;
             case SDL_WINDOWEVENT_RESTORED:
-                enterForeground();
+                listener->foreground();
                 break;
             case SDL_WINDOWEVENT_CLOSE:
-                quit = true;
+                listener->closeRequested();
                 break;
             default:
                 break;
@@ -184,9 +106,10 @@ struct Window::Impl {
     }
 
     void onEvent(const SDL_Event& e) {
+        using engine::InputKind;
         switch (e.type) {
             case SDL_QUIT:
-                quit = true;
+                listener->closeRequested();
                 break;
             case SDL_WINDOWEVENT:
                 onWindowEvent(e.window);
@@ -196,23 +119,22 @@ struct Window::Impl {
                 onKey(e.key);
                 break;
             case SDL_MOUSEBUTTONDOWN:
-                if (e.button.button == SDL_BUTTON_LEFT && !fingerDown && !background) {
-                    mouseDown = true;
-                    queueTouch(engine::InputKind::TOUCH_DOWN,
-                               toView(float(e.button.x), float(e.button.y)));
+                if (e.button.button == SDL_BUTTON_LEFT && !fingerDown && !mouseDown) {
+                    mouseDown = listener->touch(InputKind::TOUCH_DOWN,
+                                                toView(float(e.button.x), float(e.button.y)));
                 }
                 break;
             case SDL_MOUSEMOTION:
                 if (mouseDown) {
-                    queueTouch(engine::InputKind::TOUCH_MOVE,
-                               toView(float(e.motion.x), float(e.motion.y)));
+                    listener->touch(InputKind::TOUCH_MOVE,
+                                    toView(float(e.motion.x), float(e.motion.y)));
                 }
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (e.button.button == SDL_BUTTON_LEFT && mouseDown) {
                     mouseDown = false;
-                    queueTouch(engine::InputKind::TOUCH_UP,
-                               toView(float(e.button.x), float(e.button.y)));
+                    listener->touch(InputKind::TOUCH_UP,
+                                    toView(float(e.button.x), float(e.button.y)));
                 }
                 break;
             case SDL_FINGERDOWN:
@@ -229,14 +151,18 @@ struct Window::Impl {
         if (e.repeat != 0)
             return;
         const SDL_Keycode key = e.keysym.sym;
-        if (key == SDLK_F11) {
-            if (e.type == SDL_KEYDOWN)
+        if (key == SDLK_F11 || key == SDLK_F3) {
+            if (e.type == SDL_KEYDOWN && key == SDLK_F11)
                 toggleFullscreen();
+            if (e.type == SDL_KEYDOWN && key == SDLK_F3)
+                listener->statsKey();
             return;
         }
         if (key != SDLK_ESCAPE && key != SDLK_AC_BACK)
             return;
-        queueKey(e.type == SDL_KEYDOWN ? engine::InputKind::KEY_DOWN : engine::InputKind::KEY_UP);
+        listener->key(
+            e.type == SDL_KEYDOWN ? engine::InputKind::KEY_DOWN : engine::InputKind::KEY_UP,
+            static_cast<int>(engine::KeyCode::BACK));
     }
 
     // The first finger is the one touch; others are ignored until it lifts.
@@ -244,39 +170,27 @@ struct Window::Impl {
         const engine::Size frame = frameSize();
         const engine::Vec2 at{e.x * frame.width, e.y * frame.height};
         if (e.type == SDL_FINGERDOWN) {
-            if (fingerDown || mouseDown || background)
+            if (fingerDown || mouseDown)
                 return;
-            fingerDown = true;
+            fingerDown = listener->touch(engine::InputKind::TOUCH_DOWN, at);
             finger = e.fingerId;
-            queueTouch(engine::InputKind::TOUCH_DOWN, at);
             return;
         }
         if (!fingerDown || e.fingerId != finger)
             return;
         if (e.type == SDL_FINGERMOTION) {
-            queueTouch(engine::InputKind::TOUCH_MOVE, at);
+            listener->touch(engine::InputKind::TOUCH_MOVE, at);
         } else {
             fingerDown = false;
-            queueTouch(engine::InputKind::TOUCH_UP, at);
+            listener->touch(engine::InputKind::TOUCH_UP, at);
         }
-    }
-
-    void drawBanner() {
-        if (bannerPx <= 0)
-            return;
-        const engine::Size frame = frameSize();
-        const SDL_FRect strip{0, frame.height - float(bannerPx), frame.width, float(bannerPx)};
-        SDL_SetRenderDrawBlendMode(renderer->sdlRenderer(), SDL_BLENDMODE_NONE);
-        const engine::Color4B c = desktop::kBannerStripColour;
-        SDL_SetRenderDrawColor(renderer->sdlRenderer(), c.r, c.g, c.b, c.a);
-        SDL_RenderFillRectF(renderer->sdlRenderer(), &strip);
     }
 };
 
 Window::Window(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Window::~Window() = default;
 
-std::unique_ptr<Window> Window::open(const desktop::Options& options, const std::string& title,
+std::unique_ptr<Window> Window::open(const WindowConfig& config, const std::string& title,
                                      std::string* whyNot) {
     const auto fail = [whyNot](const std::string& reason) {
         if (whyNot != nullptr)
@@ -302,11 +216,11 @@ std::unique_ptr<Window> Window::open(const desktop::Options& options, const std:
     }
     impl->subsystem = true;
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
-    if (options.fullscreen)
+    if (config.fullscreen)
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     impl->window.reset(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                        SDL_WINDOWPOS_CENTERED, std::max(1, options.windowWidth),
-                                        std::max(1, options.windowHeight), flags));
+                                        SDL_WINDOWPOS_CENTERED, std::max(1, config.width),
+                                        std::max(1, config.height), flags));
     if (!impl->window)
         return fail(std::string("no window: ") + SDL_GetError());
     RendererPtr renderer{SDL_CreateRenderer(impl->window.get(), -1,
@@ -321,7 +235,6 @@ std::unique_ptr<Window> Window::open(const desktop::Options& options, const std:
     impl->renderer = std::make_unique<GeometryRenderer>(
         std::move(renderer), nullptr, nullptr,
         software ? SDL_ScaleModeNearest : SDL_ScaleModeLinear, software);
-    impl->bannerPx = std::max(0, options.bannerPx);
     return std::make_unique<Window>(std::move(impl));
 }
 
@@ -336,119 +249,53 @@ std::function<std::unique_ptr<engine::Renderer>()> Window::offscreenRendererFact
     };
 }
 
-engine::Director& Window::director() {
-    return *impl_->director;
-}
-uint64_t Window::ticks() const {
-    return impl_->ticks;
-}
-void Window::queueTouch(engine::InputKind kind, engine::Vec2 viewPoint) {
-    impl_->queueTouch(kind, viewPoint);
-}
-void Window::queueKey(engine::InputKind kind, int code) {
-    impl_->queueKey(kind, static_cast<engine::KeyCode>(code));
-}
-void Window::enterBackground() {
-    impl_->enterBackground();
-}
-void Window::enterForeground() {
-    impl_->enterForeground();
-}
-bool Window::isInBackground() const {
-    return impl_->background;
-}
-void Window::close() {
-    impl_->quit = true;
+engine::Size Window::frameSize() const {
+    return impl_->frameSize();
 }
 
-int Window::run(engine::Director& director, engine::Application& app,
-                const desktop::Options& options, const TickHook& beforeTick) {
+void Window::setTitle(const std::string& title) {
+    SDL_SetWindowTitle(impl_->window.get(), title.c_str());
+}
+
+void Window::show() {
+    SDL_ShowWindow(impl_->window.get());
+}
+
+void Window::pumpEvents(WindowListener& listener, double waitSeconds) {
     Impl& m = *impl_;
-    m.director = &director;
-    m.app = &app;
-    m.ticks = 0;
-    if (director.getOpenGLView() == nullptr) {
-        director.setOpenGLView(engine::GLView::create(SDL_GetWindowTitle(m.window.get())));
+    m.listener = &listener;
+    SDL_Event event;
+    if (waitSeconds > 0.0 &&
+        SDL_WaitEventTimeout(&event, std::max(1, static_cast<int>(waitSeconds * 1000))) != 0) {
+        m.onEvent(event);
     }
-    director.getOpenGLView()->setFrameSize(m.frameSize());
-    app.initGLContextAttrs();
-    if (!app.applicationDidFinishLaunching())
-        return 1;
-    SDL_SetWindowTitle(m.window.get(), director.getOpenGLView()->getViewName().c_str());
-    SDL_ShowWindow(m.window.get());
+    while (SDL_PollEvent(&event) != 0)
+        m.onEvent(event);
+    m.listener = nullptr;
+}
 
-    const std::vector<desktop::DueShot> shots = desktop::shotsInOrder(options);
-    size_t nextShot = 0;
-    bool allSaved = true;
-    const uint64_t endTick = options.runFor ? desktop::dueTick(*options.runFor) : UINT64_MAX;
+bool Window::releasePress() {
+    const bool held = impl_->mouseDown || impl_->fingerDown;
+    impl_->mouseDown = impl_->fingerDown = false;
+    return held;
+}
 
-    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-    Uint64 last = SDL_GetPerformanceCounter();
-    double owed = 0.0;  // wall seconds not yet ticked
-    while (!m.quit && m.ticks < endTick) {
-        const bool idle = m.background || director.isAnimationStopped();
-        SDL_Event event;
-        if (idle) {
-            // Nothing to draw: sleep until an event or the next tick.
-            const double untilTick = std::max(0.0, engine::kStepSeconds - owed);
-            if (SDL_WaitEventTimeout(&event, std::max(1, int(untilTick * 1000))) != 0) {
-                m.onEvent(event);
-            }
-        }
-        while (SDL_PollEvent(&event) != 0)
-            m.onEvent(event);
-        if (m.quit)
-            break;
+void Window::setDiscarding(bool discarding) {
+    impl_->renderer->setDiscarding(discarding);
+}
 
-        const Uint64 now = SDL_GetPerformanceCounter();
-        owed += static_cast<double>(now - last) / frequency;
-        last = now;
-        int due = static_cast<int>(owed / engine::kStepSeconds);
-        if (due > kMaxStepsPerFrame) {
-            due = kMaxStepsPerFrame;
-            owed = 0.0;  // too far behind: drop the rest rather than spiral
-        } else {
-            owed -= due * engine::kStepSeconds;
-        }
-        if (due == 0) {
-            if (!idle)
-                SDL_Delay(std::max<Uint32>(1, Uint32((engine::kStepSeconds - owed) * 1000)));
-            continue;
-        }
-        bool drawn = false;  // whether the last step taken drew its frame
-        bool stepped = false;
-        for (int i = 0; i < due && !m.quit && m.ticks < endTick; ++i) {
-            if (beforeTick && !beforeTick(*this)) {
-                m.quit = true;
-                break;
-            }
-            ++m.ticks;
-            if (!m.background && !director.isAnimationStopped()) {
-                // Only the last step of a presented frame needs its picture.
-                drawn = i + 1 == due;
-                m.renderer->setDiscarding(!drawn);
-                director.step();
-                stepped = true;
-            }
-            while (nextShot < shots.size() && shots[nextShot].tick <= m.ticks) {
-                allSaved = saveScreenshot(director, shots[nextShot++].path, m.bannerPx) && allSaved;
-            }
-        }
-        m.renderer->setDiscarding(false);
-        if (stepped && drawn) {
-            m.drawBanner();
-            SDL_RenderPresent(m.renderer->sdlRenderer());
-        }
-    }
-    for (; nextShot < shots.size(); ++nextShot) {
-        engine::log("sdl", "the run ended before the screenshot %s was due",
-                    shots[nextShot].path.c_str());
-    }
-    if (options.screenshot)
-        allSaved = saveScreenshot(director, *options.screenshot, m.bannerPx) && allSaved;
-    m.director = nullptr;
-    m.app = nullptr;
-    return allSaved ? 0 : 1;
+void Window::fillFrameRect(const engine::Rect& r, engine::Color4B c) {
+    SDL_Renderer* const sdl = impl_->renderer->sdlRenderer();
+    impl_->renderer->flush();
+    const SDL_FRect rect{r.origin.x, r.origin.y, r.size.width, r.size.height};
+    SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(sdl, c.r, c.g, c.b, c.a);
+    SDL_RenderFillRectF(sdl, &rect);
+}
+
+void Window::present() {
+    impl_->renderer->flush();
+    SDL_RenderPresent(impl_->renderer->sdlRenderer());
 }
 
 bool askYesNo(const std::string& title, const std::string& question) {
@@ -460,19 +307,6 @@ bool askYesNo(const std::string& title, const std::string& question) {
         SDL_MESSAGEBOX_INFORMATION, nullptr, title.c_str(), question.c_str(), 2, buttons, nullptr};
     int chosen = 0;
     return SDL_ShowMessageBox(&box, &chosen) == 0 && chosen == 1;
-}
-
-int runWindowed(const desktop::Options& options, engine::Services services,
-                engine::Application& app, const Window::TickHook& beforeTick) {
-    const auto window = Window::open(options);
-    if (!window)
-        return 1;
-    services.renderer = window->renderer();
-    services.makeOffscreenRenderer = Window::offscreenRendererFactory();
-    if (options.mute)
-        services.audio = nullptr;
-    engine::Director director(services);
-    return window->run(director, app, options, beforeTick);
 }
 
 }  // namespace sdl

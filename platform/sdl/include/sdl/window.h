@@ -1,32 +1,46 @@
 #pragma once
-// The game in an SDL window: wall-clock time fed to the director in fixed steps.
+// One SDL window: its renderer, and its input as the engine's touches, keys and lifecycle.
+// The frame loop that drives a game in it belongs to the front end.
 
 #include <functional>
 #include <memory>
 #include <string>
 
-#include "engine/director.h"
 #include "engine/events.h"
-#include "engine/services.h"
-
-namespace desktop {
-struct Options;
-}
+#include "engine/math.h"
+#include "engine/renderer.h"
 
 namespace sdl {
 
-// One SDL window and its renderer. Open it before making the director: the director draws
-// through renderer() and makes offscreen renderers with offscreenRendererFactory().
+struct WindowConfig {
+    int width = 1024;
+    int height = 768;
+    bool fullscreen = false;
+};
+
+// What the window's events become.
+class WindowListener {
+  public:
+    virtual ~WindowListener() = default;
+    // A press, drag or lift in view coordinates (frame pixels, y down); a press that is not
+    // taken (false) is not followed by its moves and lift.
+    virtual bool touch(engine::InputKind kind, engine::Vec2 viewPoint) = 0;
+    // Escape and the back button, as key code 6.
+    virtual void key(engine::InputKind kind, int code) = 0;
+    virtual void background() = 0;
+    virtual void foreground() = 0;
+    virtual void closeRequested() = 0;
+    virtual void frameResized(engine::Size frame) = 0;
+    // F3.
+    virtual void statsKey() {}
+};
+
 class Window {
   public:
-    // Runs before every tick (1/60 s of wall time, counted from launch, background included);
-    // returning false ends the run with exit code 0.
-    using TickHook = std::function<bool(Window&)>;
-
     // Null when SDL can't open a window, with the reason in `whyNot` (one log line when it is
     // null). Without a display nothing opens: SDL's invisible fallbacks are not used unless the
-    // environment asks for them (SDL_VIDEODRIVER). Uses --window, --fullscreen and --banner.
-    static std::unique_ptr<Window> open(const desktop::Options& options,
+    // environment asks for them (SDL_VIDEODRIVER). The window starts hidden.
+    static std::unique_ptr<Window> open(const WindowConfig& config,
                                         const std::string& title = "Quenbrook",
                                         std::string* whyNot = nullptr);
     ~Window();
@@ -37,24 +51,22 @@ class Window {
     // Design-sized software renderers over the running director's texture cache.
     static std::function<std::unique_ptr<engine::Renderer>()> offscreenRendererFactory();
 
-    // Gives the director a view with this window's frame (unless it has one), launches `app`,
-    // and runs until the window closes, the hook says stop or --run-for seconds of ticks have
-    // passed. Writes the --screenshot-at and --screenshot pictures. Returns the exit code.
-    int run(engine::Director& director, engine::Application& app, const desktop::Options& options,
-            const TickHook& beforeTick = {});
+    engine::Size frameSize() const;
+    void setTitle(const std::string& title);
+    void show();
 
-    // --- for the tick hook, during run() ---
-    engine::Director& director();
-    uint64_t ticks() const;
-    // Input as a finger would give it: view coordinates, frame pixels, y down. Dropped while in
-    // the background.
-    void queueTouch(engine::InputKind kind, engine::Vec2 viewPoint);
-    void queueKey(engine::InputKind kind, int code);
-    void enterBackground();
-    void enterForeground();
-    bool isInBackground() const;
-    // Ends the run after the current tick, like closing the window.
-    void close();
+    // Hands every pending event to `listener`; with `waitSeconds` > 0 it first waits that long
+    // at most for one to come.
+    void pumpEvents(WindowListener& listener, double waitSeconds = 0.0);
+    // Forgets a press in progress; true when there was one (its touch should be cancelled).
+    bool releasePress();
+
+    // While set, drawing is skipped (steps whose picture nobody sees).
+    void setDiscarding(bool discarding);
+    // A plain rectangle over the frame, in frame pixels (y down), unblended.
+    void fillFrameRect(const engine::Rect& framePixels, engine::Color4B colour);
+    // Shows what was drawn since the last present.
+    void present();
 
     struct Impl;
     // Only open() can make an Impl, so only open() makes windows.
@@ -66,10 +78,5 @@ class Window {
 
 // A modal question with No and Yes buttons; true for Yes (false when no box can be shown).
 bool askYesNo(const std::string& title, const std::string& question);
-
-// Everything at once: opens the window, makes the director over `services` (renderers set
-// here; no audio under --mute), runs `app`. Returns the exit code (1 when no window opens).
-int runWindowed(const desktop::Options& options, engine::Services services,
-                engine::Application& app, const Window::TickHook& beforeTick = {});
 
 }  // namespace sdl

@@ -1,0 +1,221 @@
+#include "desktop/window_loop.h"
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "desktop/banner_strip.h"
+#include "desktop/fixed_step_clock.h"
+#include "engine/log.h"
+
+namespace desktop {
+namespace {
+
+using WallClock = std::chrono::steady_clock;
+
+double secondsBetween(WallClock::time_point from, WallClock::time_point to) {
+    return std::chrono::duration<double>(to - from).count();
+}
+
+// Screenshot paths come from the command line: relative ones start at the working folder, as in
+// headless runs (the file system would put them in the writable folder).
+bool writeFile(const engine::Services& services, const std::string& path,
+               const std::vector<uint8_t>& bytes) {
+    if (services.files != nullptr) {
+        std::error_code ec;
+        const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+        return !ec && services.files->writeFileAtomically(absolute.string(), bytes);
+    }
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return bool(out);
+}
+
+bool saveScreenshot(engine::Director& director, const std::string& path, int bannerPx) {
+    const engine::Services& services = director.getServices();
+    engine::Image image = director.renderToImage();
+    const auto* view = director.getOpenGLView();
+    paintBannerStrip(image, bannerPx, view != nullptr ? view->getFrameSize().height : 0.0f);
+    const auto png = image.empty() || services.images == nullptr
+                         ? std::nullopt
+                         : services.images->encodePng(image);
+    if (!png || !writeFile(services, path, *png)) {
+        engine::log("desktop", "could not save a screenshot to %s", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+// The window's events, turned into the game's input and lifecycle.
+class WindowLoop::Events : public sdl::WindowListener {
+  public:
+    explicit Events(WindowLoop& loop) : loop_(loop) {}
+    bool touch(engine::InputKind kind, engine::Vec2 viewPoint) override {
+        if (loop_.background_)
+            return false;
+        loop_.queueTouch(kind, viewPoint);
+        return true;
+    }
+    void key(engine::InputKind kind, int code) override { loop_.queueKey(kind, code); }
+    void background() override { loop_.enterBackground(); }
+    void foreground() override { loop_.enterForeground(); }
+    void closeRequested() override { loop_.quit_ = true; }
+    void frameResized(engine::Size frame) override {
+        if (auto* view = loop_.director_.getOpenGLView())
+            view->setFrameSize(frame);
+    }
+
+  private:
+    WindowLoop& loop_;
+};
+
+WindowLoop::WindowLoop(sdl::Window& window, engine::Director& director, const Options& options)
+    : window_(window),
+      director_(director),
+      options_(options),
+      events_(std::make_unique<Events>(*this)) {}
+
+WindowLoop::~WindowLoop() = default;
+
+engine::Vec2 WindowLoop::designToView(engine::Vec2 designPoint) const {
+    return director_.getOpenGLView()->designToView(designPoint);
+}
+
+void WindowLoop::queueTouch(engine::InputKind kind, engine::Vec2 viewPoint) {
+    if (background_)
+        return;
+    director_.getEventDispatcher().queue(engine::InputEvent{kind, 0, viewPoint, {}});
+}
+
+void WindowLoop::queueKey(engine::InputKind kind, int code) {
+    if (background_)
+        return;
+    director_.getEventDispatcher().queue(
+        engine::InputEvent{kind, 0, {}, static_cast<engine::KeyCode>(code)});
+}
+
+void WindowLoop::enterBackground() {
+    if (background_)
+        return;
+    // Before the gate to the queue closes.
+    if (window_.releasePress())
+        queueTouch(engine::InputKind::TOUCH_CANCEL, {});
+    background_ = true;
+    if (app_ != nullptr)
+        app_->applicationDidEnterBackground();
+}
+
+void WindowLoop::enterForeground() {
+    if (!background_)
+        return;
+    background_ = false;
+    if (app_ != nullptr)
+        app_->applicationWillEnterForeground();
+}
+
+int WindowLoop::run(engine::Application& app, const TickHook& beforeTick) {
+    app_ = &app;
+    ticks_ = 0;
+    if (director_.getOpenGLView() == nullptr)
+        director_.setOpenGLView(engine::GLView::create("Quenbrook"));
+    director_.getOpenGLView()->setFrameSize(window_.frameSize());
+    app.initGLContextAttrs();
+    if (!app.applicationDidFinishLaunching())
+        return 1;
+    window_.setTitle(director_.getOpenGLView()->getViewName());
+    window_.show();
+
+    shots_ = shotsInOrder(options_);
+    nextShot_ = 0;
+    allSaved_ = true;
+    endTick_ = options_.runFor ? dueTick(*options_.runFor) : UINT64_MAX;
+
+    FixedStepClock clock(engine::kStepSeconds);
+    auto last = WallClock::now();
+    while (!quit_ && ticks_ < endTick_) {
+        const bool idle = background_ || director_.isAnimationStopped();
+        // Nothing to draw: sleep until an event or the next tick.
+        window_.pumpEvents(*events_, idle ? clock.untilNextStep() : 0.0);
+        if (quit_)
+            break;
+        const auto now = WallClock::now();
+        const int due = clock.advance(secondsBetween(last, now));
+        last = now;
+        if (due == 0) {
+            if (!idle) {
+                std::this_thread::sleep_for(
+                    std::chrono::duration<double>(std::max(0.001, clock.untilNextStep())));
+            }
+            continue;
+        }
+        if (runSteps(due, beforeTick))
+            present();
+    }
+    for (; nextShot_ < shots_.size(); ++nextShot_) {
+        engine::log("desktop", "the run ended before the screenshot %s was due",
+                    shots_[nextShot_].path.c_str());
+    }
+    if (options_.screenshot) {
+        allSaved_ = saveScreenshot(director_, *options_.screenshot, options_.bannerPx) && allSaved_;
+    }
+    app_ = nullptr;
+    return allSaved_ ? 0 : 1;
+}
+
+bool WindowLoop::runSteps(int due, const TickHook& beforeTick) {
+    bool drawn = false;  // whether the last step taken drew its frame
+    bool stepped = false;
+    for (int i = 0; i < due && !quit_ && ticks_ < endTick_; ++i) {
+        if (beforeTick && !beforeTick(*this)) {
+            quit_ = true;
+            break;
+        }
+        ++ticks_;
+        if (!background_ && !director_.isAnimationStopped()) {
+            // Only the last step of a presented frame needs its picture.
+            drawn = i + 1 == due;
+            window_.setDiscarding(!drawn);
+            director_.step();
+            stepped = true;
+        }
+        saveDueScreenshots();
+    }
+    window_.setDiscarding(false);
+    return stepped && drawn;
+}
+
+void WindowLoop::saveDueScreenshots() {
+    while (nextShot_ < shots_.size() && shots_[nextShot_].tick <= ticks_) {
+        allSaved_ =
+            saveScreenshot(director_, shots_[nextShot_++].path, options_.bannerPx) && allSaved_;
+    }
+}
+
+void WindowLoop::present() {
+    if (options_.bannerPx > 0) {
+        const engine::Size frame = window_.frameSize();
+        const auto strip = static_cast<float>(options_.bannerPx);
+        window_.fillFrameRect({0, frame.height - strip, frame.width, strip}, kBannerStripColour);
+    }
+    window_.present();
+}
+
+int runInWindow(const Options& options, engine::Services services, engine::Application& app,
+                const WindowLoop::TickHook& beforeTick) {
+    const auto window = sdl::Window::open(
+        sdl::WindowConfig{options.windowWidth, options.windowHeight, options.fullscreen});
+    if (!window)
+        return 1;
+    services.renderer = window->renderer();
+    services.makeOffscreenRenderer = sdl::Window::offscreenRendererFactory();
+    if (options.mute)
+        services.audio = nullptr;
+    engine::Director director(services);
+    WindowLoop loop(*window, director, options);
+    return loop.run(app, beforeTick);
+}
+
+}  // namespace desktop

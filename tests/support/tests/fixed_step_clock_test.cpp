@@ -1,0 +1,45 @@
+#include "desktop/fixed_step_clock.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+// Steps of a quarter second keep every sum exact.
+constexpr double kStep = 0.25;
+
+TEST(FixedStepClock, PaysWholeStepsAndCarriesTheRest) {
+    desktop::FixedStepClock clock(kStep);
+    struct Frame {
+        double elapsed;
+        int due;
+        double owedAfter;
+    };
+    const std::vector<Frame> frames{
+        {0.125, 0, 0.125},                    // not yet a step
+        {0.125, 1, 0.0},                      // the halves add up
+        {0.625, 2, 0.125},                    // two at once, the rest carried
+        {0.0, 0, 0.125},   {-1.0, 0, 0.125},  // a clock going back owes nothing
+    };
+    for (const auto& f : frames) {
+        EXPECT_EQ(clock.advance(f.elapsed), f.due) << f.elapsed;
+        EXPECT_DOUBLE_EQ(clock.owed(), f.owedAfter) << f.elapsed;
+    }
+    EXPECT_DOUBLE_EQ(clock.untilNextStep(), 0.125);
+    EXPECT_DOUBLE_EQ(clock.droppedSeconds(), 0.0);
+}
+
+TEST(FixedStepClock, AFrameFarBehindTakesFiveStepsAndDropsTheRest) {
+    desktop::FixedStepClock clock(kStep);
+    EXPECT_EQ(clock.advance(5 * kStep), 5);  // exactly five is not behind
+    EXPECT_DOUBLE_EQ(clock.droppedSeconds(), 0.0);
+    EXPECT_EQ(clock.advance(7.125 * kStep), 5);
+    EXPECT_DOUBLE_EQ(clock.owed(), 0.0);
+    EXPECT_DOUBLE_EQ(clock.droppedSeconds(), 2.125 * kStep);
+    EXPECT_DOUBLE_EQ(clock.untilNextStep(), kStep);
+    // Hours asleep are one capped frame, not an overflow.
+    EXPECT_EQ(clock.advance(1e12), 5);
+}
+
+}  // namespace
