@@ -29,6 +29,16 @@ bool isSafeAssetName(const std::string& name) {
     return true;
 }
 
+// A relative folder is taken from the working folder once, here: kept relative, every path
+// built on it would be put in front of itself again by writeFileAtomically.
+std::string absoluteFolder(const std::string& folder) {
+    if (folder.empty())
+        return folder;
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(folder, ec);
+    return withoutTrailingSeparator(ec ? folder : absolute.lexically_normal().string());
+}
+
 }  // namespace
 
 bool writeFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes) {
@@ -51,7 +61,7 @@ bool writeFileAtomically(const std::string& path, const std::vector<uint8_t>& by
 
 DesktopFileSystem::DesktopFileSystem(std::string assetDir, std::string writableDir)
     : assetDir_(withoutTrailingSeparator(std::move(assetDir))),
-      writableDir_(withoutTrailingSeparator(std::move(writableDir))) {
+      writableDir_(absoluteFolder(writableDir)) {
     std::error_code ec;
     fs::create_directories(writableDir_, ec);
 }

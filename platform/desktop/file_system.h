@@ -13,12 +13,14 @@ bool writeFileAtomically(const std::string& path, const std::vector<uint8_t>& by
 
 class DesktopFileSystem : public engine::FileSystem {
   public:
-    // Creates the writable folder if it is missing.
+    // Creates the writable folder if it is missing; a relative one is taken from the working
+    // folder at construction.
     DesktopFileSystem(std::string assetDir, std::string writableDir);
 
     std::optional<std::vector<uint8_t>> readAsset(const std::string& name) const override;
     bool assetExists(const std::string& name) const override;
     std::string assetPath(const std::string& name) const override;
+    // Always absolute (or empty).
     std::string writablePath() const override { return writableDir_; }
     // A relative path lands in the writable folder.
     bool writeFileAtomically(const std::string& path,

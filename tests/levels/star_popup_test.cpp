@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <vector>
 
 #include "level_fixture.h"
@@ -14,6 +15,7 @@
 #include "levels/Level_5.h"
 #include "screens/StarPopup.h"
 #include "screens/loading_add.h"
+#include "support/tests/temp_dir.h"
 
 namespace {
 
@@ -187,5 +189,52 @@ TEST_F(UnwritableStarPopupTest, FailedScreenshotStillAsksForTheShare) {
     EXPECT_EQ(h.host().count("ShareImageAndroidJNI"), 1u);
     EXPECT_FALSE(std::filesystem::exists(blocker() + "/data/ScreenShot.png"));
 }
+
+// The data folder as given on the command line, relative to the working folder or absolute:
+// the path logged (and handed on) is the file written, and nothing lands twice as deep.
+class ScreenshotFolderTest : public ::testing::TestWithParam<bool> {
+  protected:
+    ScreenshotFolderTest() : previous(std::filesystem::current_path()) {
+        resetGameState();
+        heightY = 768.0f;
+        std::filesystem::current_path(work.path());
+    }
+    ~ScreenshotFolderTest() override {
+        h.reset();
+        std::filesystem::current_path(previous);
+        resetGameState();
+    }
+    static bool relative() { return GetParam(); }
+    std::string given() const { return relative() ? "./d9" : work.file("d9"); }
+
+    std::optional<qbtest::Harness> h;
+    const TempDir work;
+    const std::filesystem::path previous;
+};
+
+TEST_P(ScreenshotFolderTest, LoggedPathIsTheFileWritten) {
+    headless::HeadlessConfig config;
+    config.dataDir = given();
+    h.emplace(config);
+    h->show(StarPopup::createScene());
+    h->advance(1.1);
+    h->tap(kShare);
+    h->advance(0.5);
+
+    const std::string prefix = "File path ::  ";
+    std::string logged;
+    for (const auto& line : h->log().lines()) {
+        if (line.tag == "StarPopup" && line.line.rfind(prefix, 0) == 0)
+            logged = line.line.substr(prefix.size());
+    }
+    std::error_code ec;
+    EXPECT_TRUE(std::filesystem::path(logged).is_absolute()) << logged;
+    EXPECT_TRUE(std::filesystem::equivalent(logged, work.file("d9/ScreenShot.png"), ec)) << logged;
+    EXPECT_FALSE(std::filesystem::exists(work.file("d9/d9"))) << "written twice as deep";
+    EXPECT_EQ(h->host().count("ShareImageAndroidJNI"), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Given, ScreenshotFolderTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Relative" : "Absolute"; });
 
 }  // namespace

@@ -33,6 +33,7 @@ HeadlessPlatform::HeadlessPlatform(HeadlessConfig config) : config_(std::move(co
         ownsDataDir_ = !dataDir_.empty();
     }
     files_ = std::make_unique<desktop::DesktopFileSystem>(config_.assetDir, dataDir_);
+    dataDir_ = files_->writablePath();  // the one spelling every service uses
     settings_ = std::make_unique<desktop::FileSettingsStore>(dataDir_ + "/settings.txt");
     audio_ = std::make_unique<RecordingAudio>(files_.get(), config_.audioForward);
     host_ = std::make_unique<RecordingHost>(config_.hostForward);
