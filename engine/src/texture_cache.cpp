@@ -46,9 +46,16 @@ bool TextureCache::ensurePixels(Texture& texture) {
         if (const auto bytes = files_->readAsset(texture.getName()))
             image = codec_->decode(*bytes);
     }
-    // An undecodable picture is remembered as empty so it isn't read again every frame.
-    texture.pixels = std::make_shared<const Image>(image ? std::move(*image) : Image{});
-    return !texture.pixels->empty();
+    // An undecodable picture is remembered as empty so it isn't read again every frame, and
+    // said once even when a later scene loads it again.
+    if (!image || image->empty()) {
+        if (undecodable_.insert(texture.getName()).second)
+            log("engine", "cannot load picture %s", texture.getName().c_str());
+        texture.pixels = std::make_shared<const Image>();
+        return false;
+    }
+    texture.pixels = std::make_shared<const Image>(std::move(*image));
+    return true;
 }
 
 void TextureCache::purgeUnused() {

@@ -22,7 +22,7 @@ struct Image {
     Color4B pixel(int x, int y) const;  // x from the left, y from the top
 };
 
-// Decodes and encodes pictures; implemented by the platform (SDL_image, libpng, ...).
+// Decodes and encodes pictures; implemented by the platform (libpng).
 class ImageCodec {
   public:
     virtual ~ImageCodec() = default;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/renderer.h"
 
@@ -19,7 +20,8 @@ class TextureCache {
     std::shared_ptr<Texture> get(const std::string& name);
     // A texture made from pixels in memory (labels, render textures, embedded particle images).
     std::shared_ptr<Texture> adopt(const std::string& name, Image image);
-    // Decodes the pixels of a texture loaded by size only; false when undecodable.
+    // Decodes the pixels of a texture loaded by size only; false when undecodable (one log line
+    // per picture).
     bool ensurePixels(Texture& texture);
     // Drops every texture no node holds any more (called after a scene change).
     void purgeUnused();
@@ -30,6 +32,7 @@ class TextureCache {
     ImageCodec* codec_;
     std::unordered_map<std::string, std::shared_ptr<Texture>> textures_;
     std::unordered_map<std::string, bool> missing_;
+    std::unordered_set<std::string> undecodable_;
 };
 
 }  // namespace engine

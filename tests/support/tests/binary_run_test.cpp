@@ -1,7 +1,9 @@
 // The quenbrook binary run headless, as a developer or CI runs it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <optional>
 
 #include "run_binary.h"
@@ -58,6 +60,30 @@ TEST(BinaryRun, TimeInTheBackgroundIsNotGameTime) {
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(traceTime(run, "scene loading_add"), 0.0) << run.out;
     EXPECT_FALSE(traceTime(run, "scene Main_Screen")) << run.out;
+}
+
+// Every generated picture has a bKGD chunk right after IHDR; this flip makes its length run past
+// the end of the file.
+TEST(BinaryRun, APictureDamagedInItsSecondChunkCostsOneLogLineWhenDrawn) {
+    const TempDir dir;
+    std::filesystem::copy(QB_BUILD_ASSET_DIR, dir.file("assets"),
+                          std::filesystem::copy_options::recursive);
+    const std::string picture = dir.file("assets/L1_BG.png");
+    {
+        std::fstream file(picture, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekg(35);
+        const char byte = static_cast<char>(file.get() ^ 0x80);
+        file.seekp(35);
+        file.put(byte);
+    }
+    const BinaryRun run =
+        runBinary("--headless --run-for 1 --assets " + dir.file("assets") + " --data " +
+                  dir.file("data") + " --screenshot-at 0.5:" + dir.file("shot.png"));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string line = "engine: cannot load picture L1_BG.png\n";
+    EXPECT_NE(run.err.find(line), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find(line), run.err.rfind(line)) << run.err;
+    EXPECT_EQ(run.err.find("libpng"), std::string::npos) << run.err;
 }
 
 }  // namespace

@@ -11,7 +11,7 @@ class TextureCache;
 
 namespace sdl {
 
-// SDL_image decoding, PNG encoding.
+// PNG decoding and encoding (libpng).
 std::unique_ptr<engine::ImageCodec> makeImageCodec();
 // SDL_ttf; fonts ending in ".ttf" come from the assets, other names are system fonts.
 std::unique_ptr<engine::FontRasterizer> makeFontRasterizer(engine::FileSystem* files);
