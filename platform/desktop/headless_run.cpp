@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "desktop/paths.h"
+#include "desktop/quoted.h"
 #include "desktop/run_ticks.h"
 #include "desktop/script_player.h"
 #include "desktop/sinks.h"
@@ -28,7 +29,7 @@ extern "C" void onInterrupt(int) {
 bool saveShot(headless::HeadlessPlatform& platform, const std::string& path) {
     if (platform.saveScreenshot(path))
         return true;
-    std::fprintf(stderr, "quenbrook: could not save a screenshot to %s\n", path.c_str());
+    std::fprintf(stderr, "quenbrook: could not save a screenshot to %s\n", printable(path).c_str());
     return false;
 }
 
@@ -101,7 +102,7 @@ int runHeadless(const Options& options, InputScript script) {
     }
     for (const auto& shot : shots) {
         std::fprintf(stderr, "quenbrook: the run ended before the screenshot %s was due\n",
-                     shot.path.c_str());
+                     printable(shot.path).c_str());
     }
     if (options.screenshot)
         allSaved = saveShot(platform, *options.screenshot) && allSaved;

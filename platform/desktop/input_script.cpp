@@ -1,7 +1,9 @@
 #include "desktop/input_script.h"
 
 #include "desktop/numbers.h"
+#include "desktop/quoted.h"
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -23,6 +25,16 @@ std::vector<std::string_view> splitWords(std::string_view line) {
             words.push_back(line.substr(start, i - start));
     }
     return words;
+}
+
+// Far outside the screen is fine; a number no float can hold is not.
+constexpr double kMaxCoordinate = 1'000'000.0;
+
+std::optional<double> parseCoordinate(std::string_view text) {
+    const auto value = parseNumber(text);
+    if (!value || std::abs(*value) > kMaxCoordinate)
+        return {};
+    return value;
 }
 
 std::optional<ScriptAction> actionNamed(std::string_view word) {
@@ -62,31 +74,32 @@ size_t argumentCount(ScriptAction action) {
 // Parses the words of one non-empty line into `event`; returns an error or nothing.
 std::optional<std::string> parseEvent(const std::vector<std::string_view>& words,
                                       ScriptEvent& event) {
-    const auto time = parseNumber(words[0]);
-    if (!time || *time < 0.0)
-        return "'" + std::string(words[0]) + "' is not a time in seconds";
+    const auto time = parseSeconds(words[0]);
+    if (!time)
+        return desktop::quoted(words[0]) + " is not a time in seconds up to 10000000";
     event.time = *time;
     if (words.size() < 2)
         return std::string("missing event after the time");
     const auto action = actionNamed(words[1]);
     if (!action)
-        return "unknown event '" + std::string(words[1]) + "'";
+        return "unknown event " + desktop::quoted(words[1]);
     event.action = *action;
     const size_t wanted = argumentCount(*action);
     if (words.size() - 2 != wanted) {
-        return "'" + std::string(words[1]) + "' takes " + std::to_string(wanted) +
-               " value(s), got " + std::to_string(words.size() - 2);
+        return desktop::quoted(words[1]) + " takes " + std::to_string(wanted) + " value(s), got " +
+               std::to_string(words.size() - 2);
     }
     if (wanted == 2) {
-        const auto x = parseNumber(words[2]);
-        const auto y = parseNumber(words[3]);
+        const auto x = parseCoordinate(words[2]);
+        const auto y = parseCoordinate(words[3]);
         if (!x || !y)
-            return "bad point '" + std::string(words[2]) + " " + std::string(words[3]) + "'";
+            return "bad point " +
+                   desktop::quoted(std::string(words[2]) + " " + std::string(words[3]));
         event.point = {static_cast<float>(*x), static_cast<float>(*y)};
     } else if (wanted == 1) {
         const auto key = parseInteger<int>(words[2]);
         if (!key || *key < 0)
-            return "bad key code '" + std::string(words[2]) + "'";
+            return "bad key code " + desktop::quoted(words[2]);
         event.key = *key;
     }
     return {};
@@ -122,14 +135,14 @@ std::variant<InputScript, std::string> loadInputScript(const std::string& path) 
     std::error_code ec;
     std::ifstream in(path, std::ios::binary);
     if (!std::filesystem::is_regular_file(path, ec) || !in)
-        return path + ": cannot read the input file";
+        return printable(path) + ": cannot read the input file";
     std::ostringstream content;
     content << in.rdbuf();
     if (in.bad())
-        return path + ": cannot read the input file";
+        return printable(path) + ": cannot read the input file";
     auto parsed = parseInputScript(content.str());
     if (auto* error = std::get_if<std::string>(&parsed))
-        return path + ": " + *error;
+        return printable(path) + ": " + *error;
     return parsed;
 }
 

@@ -5,6 +5,7 @@
 #include "desktop/headless_run.h"
 #include "desktop/input_script.h"
 #include "desktop/options.h"
+#include "desktop/quoted.h"
 #include "desktop/windowed_run.h"
 
 namespace {
@@ -38,7 +39,7 @@ int main(int argc, char** argv) {
     }
     std::error_code ec;
     if (options.assets && !std::filesystem::is_directory(*options.assets, ec))
-        return argumentError("--assets: no folder " + *options.assets);
+        return argumentError("--assets: no folder " + desktop::quoted(*options.assets));
     desktop::InputScript script;
     if (options.inputFile) {
         auto loaded = desktop::loadInputScript(*options.inputFile);

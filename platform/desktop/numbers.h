@@ -18,6 +18,18 @@ inline std::optional<double> parseNumber(std::string_view text) {
     return value;
 }
 
+// The longest time a run, a screenshot or a script event may name: about 116 days, far past any
+// real session, and small enough that every tick count stays exact.
+inline constexpr double kMaxSeconds = 10'000'000.0;
+
+// A time from 0 to kMaxSeconds.
+inline std::optional<double> parseSeconds(std::string_view text) {
+    const auto value = parseNumber(text);
+    if (!value || *value < 0.0 || *value > kMaxSeconds)
+        return {};
+    return value;
+}
+
 template <class Int>
 std::optional<Int> parseInteger(std::string_view text) {
     Int value{};

@@ -1,6 +1,7 @@
 #include "desktop/options.h"
 
 #include "desktop/numbers.h"
+#include "desktop/quoted.h"
 
 #include <random>
 #include <string_view>
@@ -9,13 +10,6 @@ namespace desktop {
 namespace {
 
 using Error = std::string;
-
-std::optional<double> parseSeconds(std::string_view text) {
-    const auto value = parseNumber(text);
-    if (!value || *value < 0.0)
-        return {};
-    return value;
-}
 
 constexpr int kMaxWindowSide = 16384;
 
@@ -45,7 +39,8 @@ std::optional<Error> applyValue(Options& o, std::string_view name, std::string_v
     if (name == "--run-for") {
         const auto s = parseSeconds(value);
         if (!s)
-            return "--run-for needs a number of seconds, got '" + std::string(value) + "'";
+            return "--run-for needs a number of seconds up to 10000000, got " +
+                   desktop::quoted(value);
         o.runFor = *s;
     } else if (name == "--screenshot") {
         if (value.empty())
@@ -54,7 +49,8 @@ std::optional<Error> applyValue(Options& o, std::string_view name, std::string_v
     } else if (name == "--screenshot-at") {
         auto timed = parseTimedPath(value);
         if (!timed)
-            return "--screenshot-at needs SECONDS:PATH, got '" + std::string(value) + "'";
+            return "--screenshot-at needs SECONDS:PATH (seconds up to 10000000), got " +
+                   desktop::quoted(value);
         o.screenshotsAt.push_back(std::move(*timed));
     } else if (name == "--input") {
         if (value.empty())
@@ -63,7 +59,7 @@ std::optional<Error> applyValue(Options& o, std::string_view name, std::string_v
     } else if (name == "--seed") {
         const auto s = parseInteger<uint64_t>(value);
         if (!s)
-            return "--seed needs a whole number, got '" + std::string(value) + "'";
+            return "--seed needs a whole number, got " + desktop::quoted(value);
         o.seed = *s;
         o.seedGiven = true;
     } else if (name == "--assets") {
@@ -77,16 +73,16 @@ std::optional<Error> applyValue(Options& o, std::string_view name, std::string_v
     } else if (name == "--window") {
         const auto size = parseWindowSize(value);
         if (!size)
-            return "--window needs WIDTHxHEIGHT, got '" + std::string(value) + "'";
+            return "--window needs WIDTHxHEIGHT, got " + desktop::quoted(value);
         o.windowWidth = size->first;
         o.windowHeight = size->second;
     } else if (name == "--banner") {
         const auto px = parseInteger<int>(value);
         if (!px || *px < 0 || *px > kMaxWindowSide)
-            return "--banner needs a height in pixels, got '" + std::string(value) + "'";
+            return "--banner needs a height in pixels, got " + desktop::quoted(value);
         o.bannerPx = *px;
     } else {
-        return "unknown option " + std::string(name);
+        return "unknown option " + printable(name);
     }
     return {};
 }
@@ -121,7 +117,7 @@ std::variant<Options, std::string> parseOptions(int argc, char** argv) {
         if (!inlineValue && applyFlag(options, name))
             continue;
         if (!name.starts_with("-"))
-            return "unexpected argument '" + std::string(arg) + "'";
+            return "unexpected argument " + desktop::quoted(arg);
         static constexpr std::string_view kValued[] = {
             "--run-for", "--screenshot", "--screenshot-at", "--input", "--seed",
             "--assets",  "--data",       "--window",        "--banner"};
@@ -132,7 +128,7 @@ std::variant<Options, std::string> parseOptions(int argc, char** argv) {
             Options scratch;
             if (inlineValue && applyFlag(scratch, name))
                 return std::string(name) + " takes no value";
-            return "unknown option " + std::string(name) + " (see --help)";
+            return "unknown option " + printable(name) + " (see --help)";
         }
         std::string_view value;
         if (inlineValue) {

@@ -8,14 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "desktop/numbers.h"
 #include "desktop/options.h"
 
 namespace desktop {
 
 // The tick at which something written for `seconds` is due.
 inline uint64_t dueTick(double seconds) {
-    // Tolerate the rounding of times like 20.1 that fall on a tick.
-    return static_cast<uint64_t>(std::max(0.0, std::ceil(seconds * 60.0 - 1e-6)));
+    // Tolerate the rounding of times like 20.1 that fall on a tick. Parsed times are bounded;
+    // the clamp keeps the conversion defined whatever comes in.
+    const double ticks = std::ceil(std::clamp(seconds, 0.0, kMaxSeconds) * 60.0 - 1e-6);
+    return static_cast<uint64_t>(std::max(0.0, ticks));
 }
 
 struct DueShot {

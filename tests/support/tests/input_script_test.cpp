@@ -41,6 +41,12 @@ TEST(InputScript, ReadsEveryKindOfLine) {
     EXPECT_EQ(events[6].line, 9);
 }
 
+TEST(InputScript, TheLastSecondAllowedIsAccepted) {
+    const auto parsed = desktop::parseInputScript("10000000 key 6\n");
+    ASSERT_TRUE(std::holds_alternative<desktop::InputScript>(parsed));
+    EXPECT_DOUBLE_EQ(std::get<desktop::InputScript>(parsed).events.at(0).time, 10'000'000.0);
+}
+
 TEST(InputScript, EmptyAndCommentOnlyScriptsHaveNoEvents) {
     for (const char* text : {"", "\n\n", "# nothing\n   # at all"}) {
         const auto parsed = desktop::parseInputScript(text);
@@ -64,8 +70,14 @@ TEST_P(InputScriptRejects, NamingTheLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, InputScriptRejects,
-    testing::Values(Malformed{"tap 1 2", "line 1: 'tap' is not a time in seconds"},
-                    Malformed{"1.0 tap 1 2\n-2 tap 1 2", "line 2: '-2' is not a time in seconds"},
+    testing::Values(Malformed{"tap 1 2", "line 1: 'tap' is not a time in seconds up to 10000000"},
+                    Malformed{"1.0 tap 1 2\n-2 tap 1 2",
+                              "line 2: '-2' is not a time in seconds up to 10000000"},
+                    Malformed{"1e18 tap 1 2",
+                              "line 1: '1e18' is not a time in seconds up to 10000000"},
+                    Malformed{"10000000.5 key 6",
+                              "line 1: '10000000.5' is not a time in seconds up to 10000000"},
+                    Malformed{"1.0 tap 1e300 2", "line 1: bad point '1e300 2'"},
                     Malformed{"1.0", "line 1: missing event after the time"},
                     Malformed{"1.0 press 1 2", "line 1: unknown event 'press'"},
                     Malformed{"1.0 tap 1", "line 1: 'tap' takes 2 value(s), got 1"},
@@ -75,6 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Malformed{"1.0 up 1 inf", "line 1: bad point '1 inf'"},
                     Malformed{"1.0 key back", "line 1: bad key code 'back'"},
                     Malformed{"1.0 key -6", "line 1: bad key code '-6'"},
+                    Malformed{"1.0 \x1b[2Jboom", "line 1: unknown event '\\x1b[2Jboom'"},
                     Malformed{"\n# ok\n5 tap 1 2\n4 tap 1 2", "line 4: time goes back"}));
 
 TEST(InputScript, UnreadableFilesAreErrors) {

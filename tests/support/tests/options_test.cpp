@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "desktop/quoted.h"
+
 #include <algorithm>
 #include <string>
 
@@ -106,6 +108,9 @@ INSTANTIATE_TEST_SUITE_P(
                     BadArguments{{"--run-for", "-1"}, "--run-for"},
                     BadArguments{{"--run-for", "nan"}, "--run-for"},
                     BadArguments{{"--run-for", "5s"}, "--run-for"},
+                    BadArguments{{"--run-for", "1e18"}, "up to 10000000, got '1e18'"},
+                    BadArguments{{"--run-for", "10000000.01"}, "--run-for"},
+                    BadArguments{{"--screenshot-at", "3e17:a.png"}, "SECONDS:PATH"},
                     BadArguments{{"--screenshot-at", "3"}, "SECONDS:PATH"},
                     BadArguments{{"--screenshot-at", "x:a.png"}, "SECONDS:PATH"},
                     BadArguments{{"--screenshot-at", "3:"}, "SECONDS:PATH"},
@@ -118,6 +123,45 @@ INSTANTIATE_TEST_SUITE_P(
                     BadArguments{{"--headless=yes"}, "--headless takes no value"},
                     BadArguments{{"--screenshot="}, "--screenshot needs a file path"}));
 
+TEST(Options, TheLongestRunAllowedIsAccepted) {
+    EXPECT_DOUBLE_EQ(parseGood({"--run-for", "10000000"}).runFor.value_or(-1), 10'000'000.0);
+}
+
+TEST(Options, AMessageQuotesAShortPrintableFormOfTheInput) {
+    const std::string huge(10'000'000, 'x');
+    const auto result = parse({"--seed", huge});
+    ASSERT_TRUE(std::holds_alternative<std::string>(result));
+    EXPECT_EQ(std::get<std::string>(result),
+              "--seed needs a whole number, got '" + std::string(80, 'x') + "...'");
+}
+
+TEST(Quoted, EscapesWhatATerminalWouldActOnAndCutsLongText) {
+    const struct {
+        std::string in;
+        std::string out;
+    } cases[] = {
+        {"plain text", "plain text"},
+        {"tab\tand\nnewline", "tab\\x09and\\x0anewline"},
+        {"\x1b[31mred", "\\x1b[31mred"},
+        {std::string("nul\0in", 6), "nul\\x00in"},
+        {"back\\slash", "back\\\\slash"},
+        {"caf\xc3\xa9", "caf\xc3\xa9"},                                 // UTF-8 stays
+        {"bad\xc3(\xff\xed\xa0\x80", "bad\\xc3(\\xff\\xed\\xa0\\x80"},  // not UTF-8
+        {std::string(80, 'a'), std::string(80, 'a')},
+        {std::string(81, 'a'), std::string(80, 'a') + "..."},
+        {std::string(100, '\x01'),
+         [] {
+             std::string s;
+             for (int i = 0; i < 80; ++i)
+                 s += "\\x01";
+             return s + "...";
+         }()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(desktop::printable(c.in), c.out) << c.in;
+    EXPECT_EQ(desktop::quoted("a b"), "'a b'");
+}
+
 TEST(Binary, BadArgumentsExitTwoWithOneLine) {
     const TempDir dir;
     dir.write("bad.txt", "1.0 tap 10 10\n2.0 wiggle\n");
@@ -126,6 +170,7 @@ TEST(Binary, BadArgumentsExitTwoWithOneLine) {
                                             "--input /nonexistent/script.txt",
                                             "--headless --input " + dir.file("bad.txt"),
                                             "--window 12",
+                                            "--headless --run-for 1e18",
                                             "--headless --assets /nonexistent/assets"};
     for (const std::string& args : cases) {
         const BinaryRun run = runBinary(args);
