@@ -1,7 +1,6 @@
 #include "desktop/headless_run.h"
 
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <optional>
 #include <thread>
@@ -11,6 +10,7 @@
 #include "desktop/run_ticks.h"
 #include "desktop/script_player.h"
 #include "desktop/sinks.h"
+#include "desktop/stop_signals.h"
 #include "engine/log.h"
 #include "headless/headless_platform.h"
 #include "host/desktop_channel.h"
@@ -19,12 +19,6 @@
 
 namespace desktop {
 namespace {
-
-volatile std::sig_atomic_t interrupted = 0;
-
-extern "C" void onInterrupt(int) {
-    interrupted = 1;
-}
 
 bool saveShot(headless::HeadlessPlatform& platform, const std::string& path) {
     if (platform.saveScreenshot(path))
@@ -55,6 +49,9 @@ host::DesktopHostConfig desktopHost(headless::HeadlessPlatform& platform, const 
     config.openUrl = [](const std::string& url) {
         engine::log("host", "headless: not opening %s", url.c_str());
     };
+    config.traceAnswer = [&platform](const std::string& answer) {
+        platform.director().trace("host", answer);
+    };
     return config;
 }
 
@@ -80,15 +77,13 @@ int runHeadless(const Options& options, InputScript script) {
         trace.event(0.0, "seed", std::to_string(config.seed));
 
     launchGame(platform);
-    std::signal(SIGINT, onInterrupt);
-    std::signal(SIGTERM, onInterrupt);
 
     desktop::ScriptPlayer player(std::move(script), platform);
     auto shots = shotsInOrder(options);
     const uint64_t endTick = options.runFor ? dueTick(*options.runFor) : UINT64_MAX;
     const auto started = std::chrono::steady_clock::now();
     bool allSaved = true;
-    while (platform.ticks() < endTick && interrupted == 0) {
+    while (platform.ticks() < endTick && !stopRequested()) {
         player.injectDue();
         platform.step();
         while (!shots.empty() && shots.front().tick <= platform.ticks()) {

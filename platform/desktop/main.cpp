@@ -6,6 +6,7 @@
 #include "desktop/input_script.h"
 #include "desktop/options.h"
 #include "desktop/quoted.h"
+#include "desktop/stop_signals.h"
 #include "desktop/windowed_run.h"
 
 namespace {
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
             return argumentError(*error);
         script = std::move(std::get<desktop::InputScript>(loaded));
     }
+    desktop::installStopSignals();
     if (!options.headless)
         return desktop::runWindowed(options, std::move(script));
     return desktop::runHeadless(options, std::move(script));

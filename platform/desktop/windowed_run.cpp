@@ -7,6 +7,7 @@
 #include "desktop/script_player.h"
 #include "desktop/settings_store.h"
 #include "desktop/sinks.h"
+#include "desktop/stop_signals.h"
 #include "desktop/window_loop.h"
 #include "host/desktop_channel.h"
 #include "sdl/factories.h"
@@ -38,8 +39,16 @@ int runWindowed(const Options& options, InputScript script) {
     hostConfig.settings = &settings;
     hostConfig.writableFolder = files.writablePath();
     hostConfig.bannerPx = options.bannerPx;
-    hostConfig.confirmExit = [] {
-        return sdl::askYesNo("Quenbrook", "Do you want to leave the game?");
+    // A scripted run has nobody to answer: the question is answered "stay" at once.
+    const bool scripted = options.inputFile || options.runFor;
+    if (!scripted) {
+        hostConfig.confirmExit = [] {
+            return sdl::askYesNo("Quenbrook", "Do you want to leave the game?");
+        };
+    }
+    hostConfig.traceAnswer = [](const std::string& answer) {
+        if (auto* director = engine::Director::getInstance())
+            director->trace("host", answer);
     };
     WindowLoop* running = nullptr;  // made once the director is
     hostConfig.quit = [&running] {
@@ -70,6 +79,8 @@ int runWindowed(const Options& options, InputScript script) {
     ScriptPlayer player(std::move(script), loop);
     GameApp* const app = gameNativeInit();
     const int code = loop.run(*app, [&](WindowLoop&) {
+        if (stopRequested())
+            return false;
         player.injectDue();
         return true;
     });

@@ -136,6 +136,8 @@ TEST_F(DesktopChannelTest, LaunchMarketRefusesWhatIsNotAWebLink) {
 }
 
 TEST_F(DesktopChannelTest, Popup1QuitsOnlyOnYes) {
+    std::vector<std::string> answers;
+    config.traceAnswer = [&answers](const std::string& answer) { answers.push_back(answer); };
     callVoid(kActivity, "popup1");  // nobody to ask: stay
     EXPECT_EQ(quits, 0);
 
@@ -153,6 +155,7 @@ TEST_F(DesktopChannelTest, Popup1QuitsOnlyOnYes) {
     asking.callStaticVoid(kActivity, "popup1", kVoid, std::nullopt);
     EXPECT_EQ(asked, 2);
     EXPECT_EQ(quits, 1);
+    EXPECT_EQ(answers, (std::vector<std::string>{"popup1 stay", "popup1 stay", "popup1 leave"}));
 }
 
 TEST_F(DesktopChannelTest, ShareReportsWhereTheScreenshotIs) {

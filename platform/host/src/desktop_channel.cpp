@@ -112,6 +112,8 @@ void DesktopChannel::openStorePage() {
 
 void DesktopChannel::askToLeave() {
     const bool leave = config_.confirmExit && config_.confirmExit();
+    if (config_.traceAnswer)
+        config_.traceAnswer(leave ? "popup1 leave" : "popup1 stay");
     if (!leave)
         return;
     if (config_.quit) {

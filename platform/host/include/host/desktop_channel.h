@@ -27,8 +27,11 @@ struct DesktopHostConfig {
     std::string writableFolder;
     // What "Get_Banner_Height" answers, in frame pixels.
     int bannerPx = 0;
-    // Asks whether to leave the game; unset answers no.
+    // Asks whether to leave the game; unset answers no at once (nobody there, or a scripted
+    // run that must not wait for a person).
     std::function<bool()> confirmExit;
+    // Hears "popup1 stay" or "popup1 leave" once the question is answered (for --trace).
+    std::function<void(const std::string& answer)> traceAnswer;
     // Ends the game after a yes; unset ends the process.
     std::function<void()> quit;
     // Opens a web link; unset uses xdg-open.
