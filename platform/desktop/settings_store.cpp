@@ -1,9 +1,16 @@
 #include "desktop/settings_store.h"
 
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <sstream>
 
 #include "desktop/file_system.h"
+#include "desktop/quoted.h"
+#include "engine/log.h"
 
 namespace desktop {
 namespace {
@@ -62,6 +69,23 @@ std::optional<std::string> unescape(std::string_view text) {
     return out;
 }
 
+std::optional<std::string> readAtMost(int fd, size_t limit) {
+    std::string text;
+    char buffer[8192];
+    while (text.size() < limit) {
+        const ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, limit - text.size()));
+        if (n == 0)
+            return text;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return std::nullopt;
+        }
+        text.append(buffer, static_cast<size_t>(n));
+    }
+    return text;
+}
+
 // The first '=' that is not escaped.
 size_t findSeparator(std::string_view line) {
     for (size_t i = 0; i < line.size(); ++i) {
@@ -74,18 +98,39 @@ size_t findSeparator(std::string_view line) {
     return std::string_view::npos;
 }
 
+// The file's text; nothing when it is missing, not a regular file or too large (one log line
+// for the last two). Opened without blocking, so a pipe in its place can't stall the start.
+std::optional<std::string> readSettingsText(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat info {};
+    std::optional<std::string> text;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        engine::log("settings", "%s is not a regular file; using the defaults",
+                    printable(path).c_str());
+    } else if (info.st_size > static_cast<off_t>(FileSettingsStore::kMaxBytes)) {
+        engine::log("settings", "%s is larger than 64 KiB; using the defaults",
+                    printable(path).c_str());
+    } else {
+        text = readAtMost(fd, FileSettingsStore::kMaxBytes + 1);
+        if (text && text->size() > FileSettingsStore::kMaxBytes) {
+            engine::log("settings", "%s is larger than 64 KiB; using the defaults",
+                        printable(path).c_str());
+            text.reset();
+        }
+    }
+    ::close(fd);
+    return text;
+}
+
 }  // namespace
 
 FileSettingsStore::FileSettingsStore(std::string path) : path_(std::move(path)) {
-    std::ifstream in(path_, std::ios::binary);
-    if (!in)
+    const auto text = readSettingsText(path_);
+    if (!text || text->empty())
         return;
-    std::ostringstream content;
-    content << in.rdbuf();
-    const std::string text = content.str();
-    if (text.empty())
-        return;
-    if (auto entries = deserialize(text)) {
+    if (auto entries = deserialize(*text)) {
         entries_ = std::move(*entries);
     } else {
         damaged_ = true;
@@ -111,8 +156,14 @@ void FileSettingsStore::set(const std::string& key, const std::string& value) {
 
 bool FileSettingsStore::flush() {
     const std::string text = serialize(entries_);
-    if (!writeFileAtomically(path_, std::vector<uint8_t>(text.begin(), text.end())))
+    if (!writeFileAtomically(path_, std::vector<uint8_t>(text.begin(), text.end()))) {
+        if (!writeFailureLogged_) {
+            engine::log("settings", "cannot write %s; this run's settings are not kept",
+                        printable(path_).c_str());
+            writeFailureLogged_ = true;
+        }
         return false;
+    }
     dirty_ = false;
     return true;
 }

@@ -10,13 +10,18 @@ namespace desktop {
 
 class FileSettingsStore : public engine::SettingsStore {
   public:
-    // Reads `path`; a missing, empty or damaged file reads as no settings at all.
+    // Larger files are not read.
+    static constexpr size_t kMaxBytes = 64 * 1024;
+
+    // Reads `path` if it is a regular file of at most kMaxBytes; a missing, empty, damaged,
+    // too large or odd file (a folder, a pipe) reads as no settings at all.
     explicit FileSettingsStore(std::string path);
     // Unflushed changes are written on the way out.
     ~FileSettingsStore() override;
 
     std::optional<std::string> get(const std::string& key) const override;
     void set(const std::string& key, const std::string& value) override;
+    // False when the file can't be written (one log line per store); the values stay in memory.
     bool flush() override;
 
     const std::string& path() const { return path_; }
@@ -32,6 +37,7 @@ class FileSettingsStore : public engine::SettingsStore {
     std::map<std::string, std::string> entries_;
     bool dirty_ = false;
     bool damaged_ = false;
+    bool writeFailureLogged_ = false;
 };
 
 }  // namespace desktop

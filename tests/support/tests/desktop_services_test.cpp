@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "desktop/file_system.h"
 #include "desktop/paths.h"
 #include "desktop/settings_store.h"
 #include "desktop/sinks.h"
+#include "engine/director.h"
+#include "headless/recorders.h"
+#include "run_binary.h"
 #include "temp_dir.h"
 
 namespace {
@@ -89,6 +95,88 @@ TEST(SettingsStore, FlushIntoAnImpossiblePlaceFails) {
     FileSettingsStore store(dir.file("plain-file") + "/settings.txt");
     store.set("a", "1");
     EXPECT_FALSE(store.flush());
+}
+
+// The store's log lines, through a director as in the game.
+class SettingsLog : public ::testing::Test {
+  protected:
+    size_t linesAbout(const std::string& path) const {
+        return static_cast<size_t>(std::count_if(
+            log.lines().begin(), log.lines().end(), [&path](const headless::LogLine& l) {
+                return l.tag == "settings" && l.line.find(path) != std::string::npos;
+            }));
+    }
+
+    headless::RecordingLog log;
+    engine::Director director{[this] {
+        engine::Services services;
+        services.log = &log;
+        return services;
+    }()};
+    TempDir dir;
+};
+
+TEST_F(SettingsLog, OddOrLargeFilesReadAsDefaultsWithOneLine) {
+    const std::string header = "# quenbrook settings 1\nFirstInstall=true\n";
+    const std::string path = dir.file("settings.txt");
+    const std::function<void()> makeFile[] = {
+        [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },  // nobody writes: open must not wait
+        [&] { std::filesystem::create_directory(path); },
+        [&] { dir.write("settings.txt", header + std::string(64 * 1024, '\n')); },
+        [&] {
+            dir.write("settings.txt", header);
+            std::filesystem::resize_file(path, 1ull << 30);  // sparse
+        },
+    };
+    for (const auto& make : makeFile) {
+        std::filesystem::remove_all(path);
+        log.clear();
+        make();
+        const FileSettingsStore store(path);
+        EXPECT_FALSE(store.get("FirstInstall")) << int(std::filesystem::status(path).type());
+        EXPECT_EQ(linesAbout(path), 1u) << int(std::filesystem::status(path).type());
+    }
+}
+
+TEST_F(SettingsLog, AFileOfExactly64KiBIsRead) {
+    std::string text = "# quenbrook settings 1\nFirstInstall=true\n";
+    text += std::string(FileSettingsStore::kMaxBytes - text.size(), '\n');
+    dir.write("settings.txt", text);
+    EXPECT_TRUE(FileSettingsStore(dir.file("settings.txt")).getBoolForKey("FirstInstall"));
+    EXPECT_EQ(linesAbout(dir.file("settings.txt")), 0u);
+}
+
+// A folder where the file goes, or a folder that can't hold files: the values stay in memory.
+TEST_F(SettingsLog, AFileThatCantBeWrittenIsSaidOnceAndTheStoreGoesOn) {
+    std::filesystem::create_directory(dir.file("settings.txt"));
+    dir.write("plain-file", "x");
+    for (const std::string& path :
+         {dir.file("settings.txt"), dir.file("plain-file/settings.txt")}) {
+        FileSettingsStore store(path);
+        log.clear();
+        store.setBoolForKey("FirstInstall", true);
+        EXPECT_FALSE(store.flush());
+        EXPECT_FALSE(store.flush());
+        EXPECT_TRUE(store.getBoolForKey("FirstInstall"));
+        EXPECT_EQ(linesAbout(path), 1u) << path;
+    }
+}
+
+TEST(Binary, StartsPastAPipeOrAFolderInPlaceOfTheSettingsFile) {
+    for (const bool pipe : {true, false}) {
+        const TempDir dir;
+        std::filesystem::create_directory(dir.file("data"));
+        const std::string settings = dir.file("data/settings.txt");
+        if (pipe)
+            ASSERT_EQ(::mkfifo(settings.c_str(), 0600), 0);
+        else
+            std::filesystem::create_directory(settings);
+        const BinaryRun run =
+            runBinary("--headless --run-for 8 --trace --data " + dir.file("data"));
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_NE(run.out.find("scene Main_Screen"), std::string::npos) << run.out;
+        EXPECT_NE(run.err.find("settings: "), std::string::npos) << run.err;
+    }
 }
 
 TEST(FileSystem, ReadsAssetsByNameAndStaysInsideTheFolder) {
