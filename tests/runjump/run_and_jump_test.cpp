@@ -106,7 +106,7 @@ TEST_F(RunAndJumpTest, TheMirroredCarStandsStillWithAllItsPartsUntilTheStart) {
     EXPECT_EQ(run->coinCountLabel->getString(), "0");
 }
 
-TEST_F(RunAndJumpTest, CountdownCountsUpAndOpensTouchesAsTheRoadStarts) {
+TEST_F(RunAndJumpTest, CountdownShowsOneTwoThreeGoAfterTheHintFades) {
     showRun();
     EXPECT_EQ(run->hintLabel->getString(), "Tap on the screen to JUMP");
     struct Moment {
@@ -421,18 +421,29 @@ TEST_F(RunAndJumpTest, AJumpWaitsInTheBackgroundAndLandsAfterwards) {
     toScrolling();
     jump();
     h.advance(0.3);
+    // 20 of the jump's 80 steps have run.
     const float height = run->carLayer->getPositionY();
     h.background();
     h.advance(3.0);
     EXPECT_FLOAT_EQ(run->carLayer->getPositionY(), height);
     h.foreground();
     EXPECT_FLOAT_EQ(timeScale(), Run_And_Jump::kJumpTimeScale);
-    // 80 steps in all, 20 already gone before the background.
-    h.step(80 - 2 - 18 - 1);
+    h.step(59);
     EXPECT_FLOAT_EQ(timeScale(), Run_And_Jump::kJumpTimeScale);
     h.step();
     EXPECT_FLOAT_EQ(timeScale(), 1.0f);
     EXPECT_FLOAT_EQ(run->carLayer->getPositionY(), 0.0f);
+}
+
+TEST_F(RunAndJumpTest, TheBackKeyOpensTheExitPopupOverTheLevelCompletePopup) {
+    toPopupTakingTouches();
+    h.key(6);
+    h.advance(0.5);
+    EXPECT_TRUE(isExitPopupVisible);
+    EXPECT_GT(RUN_setting->getLocalZOrder(), L2_star->getLocalZOrder());
+    h.key(6);
+    EXPECT_FALSE(isExitPopupVisible);
+    EXPECT_FLOAT_EQ(timeScale(), 1.0f);
 }
 
 }  // namespace
