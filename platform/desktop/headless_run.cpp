@@ -57,7 +57,7 @@ host::DesktopHostConfig desktopHost(headless::HeadlessPlatform& platform, const 
 
 }  // namespace
 
-int runHeadless(const Options& options, InputScript script) {
+int runHeadless(const Options& options, InputScript script, InputRecorder* recorder) {
     StderrLogSink log;
     StreamTraceSink trace(stdout);
     std::optional<host::DesktopChannel> host;
@@ -76,6 +76,7 @@ int runHeadless(const Options& options, InputScript script) {
     if (options.trace)
         trace.event(0.0, "seed", std::to_string(config.seed));
 
+    platform.recordInto(recorder);
     launchGame(platform);
 
     desktop::ScriptPlayer player(std::move(script), platform);
@@ -95,6 +96,8 @@ int runHeadless(const Options& options, InputScript script) {
                                           std::chrono::duration<double>(platform.clockSeconds()));
         }
     }
+    if (recorder != nullptr)
+        recorder->finish(platform.ticks());
     for (const auto& shot : shots) {
         std::fprintf(stderr, "quenbrook: the run ended before the screenshot %s was due\n",
                      printable(shot.path).c_str());

@@ -46,6 +46,8 @@ std::optional<ScriptAction> actionNamed(std::string_view word) {
         return ScriptAction::MOVE;
     if (word == "up")
         return ScriptAction::UP;
+    if (word == "cancel")
+        return ScriptAction::CANCEL;
     if (word == "key")
         return ScriptAction::KEY;
     if (word == "background")
@@ -64,6 +66,7 @@ size_t argumentCount(ScriptAction action) {
             return 2;
         case ScriptAction::KEY:
             return 1;
+        case ScriptAction::CANCEL:
         case ScriptAction::BACKGROUND:
         case ScriptAction::FOREGROUND:
             return 0;

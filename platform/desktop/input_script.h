@@ -2,6 +2,7 @@
 // Timed input played by --input: one event a line, "#" starts a comment.
 //   9.5 tap 275 181        down and up at the same point, one step apart
 //   20.1 move 300 603      points are design units
+//   20.3 cancel            the press ends without a lift (the app went away under it)
 //   25.0 key 6             back
 //   30.0 background / 31.0 foreground
 
@@ -14,7 +15,7 @@
 
 namespace desktop {
 
-enum class ScriptAction { TAP, DOWN, MOVE, UP, KEY, BACKGROUND, FOREGROUND };
+enum class ScriptAction { TAP, DOWN, MOVE, UP, CANCEL, KEY, BACKGROUND, FOREGROUND };
 
 struct ScriptEvent {
     double time = 0.0;  // seconds since launch

@@ -1,8 +1,10 @@
 // The quenbrook binary: parses the command line and runs the game in a window or headless.
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 
 #include "desktop/headless_run.h"
+#include "desktop/input_recorder.h"
 #include "desktop/input_script.h"
 #include "desktop/options.h"
 #include "desktop/quoted.h"
@@ -33,7 +35,7 @@ int main(int argc, char** argv) {
     auto parsed = desktop::parseOptions(argc, argv);
     if (const auto* error = std::get_if<std::string>(&parsed))
         return argumentError(*error);
-    const auto& options = std::get<desktop::Options>(parsed);
+    auto& options = std::get<desktop::Options>(parsed);
     if (options.help) {
         std::fputs(desktop::usageText().c_str(), stdout);
         return 0;
@@ -48,8 +50,17 @@ int main(int argc, char** argv) {
             return argumentError(*error);
         script = std::move(std::get<desktop::InputScript>(loaded));
     }
+    // Chosen once: the trace and a recording name the same seed.
+    options.seed = desktop::chooseSeed(options);
+    options.seedGiven = true;
+    std::unique_ptr<desktop::InputRecorder> recorder;
+    if (options.recordFile) {
+        recorder = desktop::InputRecorder::open(*options.recordFile, options.seed);
+        if (!recorder)
+            return argumentError("--record: cannot write " + desktop::quoted(*options.recordFile));
+    }
     desktop::installStopSignals();
     if (!options.headless)
-        return desktop::runWindowed(options, std::move(script));
-    return desktop::runHeadless(options, std::move(script));
+        return desktop::runWindowed(options, std::move(script), recorder.get());
+    return desktop::runHeadless(options, std::move(script), recorder.get());
 }

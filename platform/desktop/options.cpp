@@ -56,6 +56,10 @@ std::optional<Error> applyValue(Options& o, std::string_view name, std::string_v
         if (value.empty())
             return Error("--input needs a file path");
         o.inputFile = std::string(value);
+    } else if (name == "--record") {
+        if (value.empty())
+            return Error("--record needs a file path");
+        o.recordFile = std::string(value);
     } else if (name == "--seed") {
         const auto s = parseInteger<uint64_t>(value);
         if (!s)
@@ -119,8 +123,8 @@ std::variant<Options, std::string> parseOptions(int argc, char** argv) {
         if (!name.starts_with("-"))
             return "unexpected argument " + desktop::quoted(arg);
         static constexpr std::string_view kValued[] = {
-            "--run-for", "--screenshot", "--screenshot-at", "--input", "--seed",
-            "--assets",  "--data",       "--window",        "--banner"};
+            "--run-for", "--screenshot", "--screenshot-at", "--input",  "--record",
+            "--seed",    "--assets",     "--data",          "--window", "--banner"};
         bool valued = false;
         for (const auto v : kValued)
             valued = valued || v == name;
@@ -151,6 +155,8 @@ std::string usageText() {
            "  --screenshot PATH     save a PNG of the last frame at exit\n"
            "  --screenshot-at T:PATH  save a PNG at game second T (repeatable)\n"
            "  --input FILE          play a script of timed input\n"
+           "  --record FILE         write what enters the game (mouse, keys, focus, script)\n"
+           "                        as a script of timed input, the seed on a comment line\n"
            "  --trace               print scene, overlay, host, sound and music events\n"
            "  --seed N              seed of the shared random generator\n"
            "  --assets DIR          read assets from DIR\n"

@@ -16,6 +16,7 @@ struct Options {
     std::optional<std::string> screenshot;  // at exit
     std::vector<std::pair<double, std::string>> screenshotsAt;
     std::optional<std::string> inputFile;
+    std::optional<std::string> recordFile;  // what enters the game, as an input script
     bool trace = false;
     uint64_t seed = 1;
     bool seedGiven = false;

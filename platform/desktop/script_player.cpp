@@ -44,6 +44,9 @@ void ScriptPlayer::inject(const ScriptEvent& event) {
         case ScriptAction::UP:
             target_.queueTouch(InputKind::TOUCH_UP, view);
             break;
+        case ScriptAction::CANCEL:
+            target_.queueTouch(InputKind::TOUCH_CANCEL, {});
+            break;
         case ScriptAction::KEY:
             target_.queueKey(InputKind::KEY_DOWN, event.key);
             target_.queueKey(InputKind::KEY_UP, event.key);

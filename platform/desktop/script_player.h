@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "desktop/input_recorder.h"
 #include "desktop/input_script.h"
 #include "engine/events.h"
 
@@ -21,6 +22,15 @@ class ScriptTarget {
     virtual void queueKey(engine::InputKind kind, int code) = 0;
     virtual void enterBackground() = 0;
     virtual void enterForeground() = 0;
+
+    // --record: what the platform lets into the game is written here too (non-owning).
+    void recordInto(InputRecorder* recorder) { recorder_ = recorder; }
+
+  protected:
+    InputRecorder* recorder() const { return recorder_; }
+
+  private:
+    InputRecorder* recorder_ = nullptr;
 };
 
 class ScriptPlayer {

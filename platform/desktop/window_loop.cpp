@@ -87,12 +87,16 @@ engine::Vec2 WindowLoop::designToView(engine::Vec2 designPoint) const {
 void WindowLoop::queueTouch(engine::InputKind kind, engine::Vec2 viewPoint) {
     if (background_)
         return;
+    if (auto* recording = recorder())
+        recording->touch(ticks_, kind, director_.getOpenGLView()->viewToDesign(viewPoint));
     director_.getEventDispatcher().queue(engine::InputEvent{kind, 0, viewPoint, {}});
 }
 
 void WindowLoop::queueKey(engine::InputKind kind, int code) {
     if (background_)
         return;
+    if (auto* recording = recorder())
+        recording->key(ticks_, kind, code);
     director_.getEventDispatcher().queue(
         engine::InputEvent{kind, 0, {}, static_cast<engine::KeyCode>(code)});
 }
@@ -103,6 +107,8 @@ void WindowLoop::enterBackground() {
     // Before the gate to the queue closes.
     if (window_.releasePress())
         queueTouch(engine::InputKind::TOUCH_CANCEL, {});
+    if (auto* recording = recorder())
+        recording->background(ticks_);
     background_ = true;
     if (app_ != nullptr)
         app_->applicationDidEnterBackground();
@@ -111,6 +117,8 @@ void WindowLoop::enterBackground() {
 void WindowLoop::enterForeground() {
     if (!background_)
         return;
+    if (auto* recording = recorder())
+        recording->foreground(ticks_);
     background_ = false;
     if (app_ != nullptr)
         app_->applicationWillEnterForeground();

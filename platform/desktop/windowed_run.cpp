@@ -17,7 +17,7 @@
 
 namespace desktop {
 
-int runWindowed(const Options& options, InputScript script) {
+int runWindowed(const Options& options, InputScript script, InputRecorder* recorder) {
     StderrLogSink log;
     StreamTraceSink trace(stdout);
     DesktopFileSystem files(resolveAssetDir(options, executableDir()), resolveDataDir(options));
@@ -77,6 +77,7 @@ int runWindowed(const Options& options, InputScript script) {
     running = &loop;
     // --input plays into the window on its ticks, as it does into a headless run.
     ScriptPlayer player(std::move(script), loop);
+    loop.recordInto(recorder);
     GameApp* const app = gameNativeInit();
     const int code = loop.run(*app, [&](WindowLoop&) {
         if (stopRequested())
@@ -84,6 +85,8 @@ int runWindowed(const Options& options, InputScript script) {
         player.injectDue();
         return true;
     });
+    if (recorder != nullptr)
+        recorder->finish(loop.ticks());
     gameNativeShutdown();
     return code;
 }

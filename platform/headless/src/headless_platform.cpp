@@ -93,6 +93,12 @@ void HeadlessPlatform::queue(engine::InputKind kind, engine::Vec2 viewPoint, int
                              engine::KeyCode key) {
     if (background_)
         return;
+    if (auto* recording = recorder()) {
+        if (key == engine::KeyCode::NONE)
+            recording->touch(ticks_, kind, director_->getOpenGLView()->viewToDesign(viewPoint));
+        else
+            recording->key(ticks_, kind, static_cast<int>(key));
+    }
     director_->getEventDispatcher().queue(
         engine::InputEvent{.kind = kind, .id = finger, .viewPoint = viewPoint, .key = key});
 }
@@ -136,6 +142,8 @@ engine::Vec2 HeadlessPlatform::designToView(engine::Vec2 designPoint) const {
 void HeadlessPlatform::enterBackground() {
     if (background_)
         return;
+    if (auto* recording = recorder())
+        recording->background(ticks_);
     background_ = true;
     if (app_ != nullptr) {
         app_->applicationDidEnterBackground();
@@ -147,6 +155,8 @@ void HeadlessPlatform::enterBackground() {
 void HeadlessPlatform::enterForeground() {
     if (!background_)
         return;
+    if (auto* recording = recorder())
+        recording->foreground(ticks_);
     background_ = false;
     if (app_ != nullptr) {
         app_->applicationWillEnterForeground();

@@ -86,4 +86,33 @@ TEST(BinaryRun, APictureDamagedInItsSecondChunkCostsOneLogLineWhenDrawn) {
     EXPECT_EQ(run.err.find("libpng"), std::string::npos) << run.err;
 }
 
+// A run driven by a script, recorded, and the recording replayed: the same trace, line for line.
+TEST(BinaryRun, ARecordedRunReplaysToTheSameTrace) {
+    const TempDir dir;
+    dir.write("script.txt",
+              "9.5 tap 275 181\n"   // play
+              "13.5 tap 512 384\n"  // level 1
+              "15.0 background\n15.5 foreground\n"
+              "19.0 tap 290 224\n"        // the room switch
+              "20.0 key 6\n21.0 key 6\n"  // the exit popup, open and closed
+              "24.0 down 199 600\n24.1 move 300.25 603\n24.2 up 412 606\n"
+              "25.0 down 610 605\n25.1 cancel\n"
+              "26.0 down 610 605\n26.1 background\n26.5 foreground\n26.6 up 476 509\n");
+    const std::string common = " --headless --run-for 28 --trace --seed 77 --data ";
+    const BinaryRun original =
+        runBinary(common + dir.file("d1") + " --input " + dir.file("script.txt") + " --record " +
+                  dir.file("recorded.txt"));
+    ASSERT_EQ(original.exitCode, 0) << original.err;
+    const std::string recorded = dir.read("recorded.txt");
+    EXPECT_NE(recorded.find("# seed 77\n"), std::string::npos) << recorded;
+    EXPECT_NE(recorded.find("\n25.100 cancel\n"), std::string::npos) << recorded;
+    EXPECT_NE(recorded.find("\n# ended at 28.000"), std::string::npos) << recorded;
+
+    const BinaryRun replay =
+        runBinary(common + dir.file("d2") + " --input " + dir.file("recorded.txt"));
+    ASSERT_EQ(replay.exitCode, 0) << replay.err;
+    EXPECT_EQ(replay.out, original.out);
+    EXPECT_NE(original.out.find("scene Level_1"), std::string::npos) << original.out;
+}
+
 }  // namespace

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "desktop/input_recorder.h"
+#include "desktop/script_player.h"
 #include "temp_dir.h"
 
 namespace {
@@ -45,6 +47,34 @@ TEST(InputScript, TheLastSecondAllowedIsAccepted) {
     const auto parsed = desktop::parseInputScript("10000000 key 6\n");
     ASSERT_TRUE(std::holds_alternative<desktop::InputScript>(parsed));
     EXPECT_DOUBLE_EQ(std::get<desktop::InputScript>(parsed).events.at(0).time, 10'000'000.0);
+}
+
+// A recorded tick is written in whole milliseconds and must be played back at the same tick.
+TEST(InputScript, RecordedTimesPlayBackAtTheirTick) {
+    std::vector<uint64_t> ticks;
+    for (uint64_t t = 0; t < 20'000; ++t)
+        ticks.push_back(t);
+    for (const uint64_t t : {599'999'999ull, 600'000'000ull, 123'456'789ull})
+        ticks.push_back(t);
+    for (const uint64_t tick : ticks) {
+        const auto parsed = desktop::parseInputScript(desktop::scriptTime(tick) + " key 6");
+        ASSERT_TRUE(std::holds_alternative<desktop::InputScript>(parsed)) << tick;
+        const double time = std::get<desktop::InputScript>(parsed).events.at(0).time;
+        ASSERT_EQ(desktop::ScriptPlayer::dueTick(time), tick) << desktop::scriptTime(tick);
+    }
+}
+
+TEST(InputScript, EveryEventWrittenReadsBackTheSame) {
+    const auto parsed = desktop::parseInputScript(
+        "0.25 tap 1.5 -2\n1 down 0.1 767.9\n1 move 1e-3 3\n2 up 4 5\n2 cancel\n3 key 6\n"
+        "4 background\n4.5 foreground\n");
+    ASSERT_TRUE(std::holds_alternative<desktop::InputScript>(parsed));
+    std::string written;
+    for (const auto& event : std::get<desktop::InputScript>(parsed).events)
+        written += desktop::scriptLine(event) + "\n";
+    EXPECT_EQ(written,
+              "0.25 tap 1.5 -2\n1 down 0.1 767.9\n1 move 0.001 3\n2 up 4 5\n2 cancel\n"
+              "3 key 6\n4 background\n4.5 foreground\n");
 }
 
 TEST(InputScript, EmptyAndCommentOnlyScriptsHaveNoEvents) {

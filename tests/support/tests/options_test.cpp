@@ -50,6 +50,7 @@ TEST(Options, EveryOptionIsRead) {
                               "--screenshot-at=0:b:c.png",
                               "--input",
                               "in.txt",
+                              "--record=rec.txt",
                               "--trace",
                               "--seed",
                               "42",
@@ -71,6 +72,7 @@ TEST(Options, EveryOptionIsRead) {
     EXPECT_DOUBLE_EQ(o.screenshotsAt[1].first, 0.0);
     EXPECT_EQ(o.screenshotsAt[1].second, "b:c.png");  // only the first colon splits
     EXPECT_EQ(o.inputFile.value_or(""), "in.txt");
+    EXPECT_EQ(o.recordFile.value_or(""), "rec.txt");
     EXPECT_TRUE(o.trace);
     EXPECT_EQ(o.seed, 42u);
     EXPECT_TRUE(o.seedGiven);
@@ -121,7 +123,8 @@ INSTANTIATE_TEST_SUITE_P(
                     BadArguments{{"--window", "800x-2"}, "WIDTHxHEIGHT"},
                     BadArguments{{"--banner", "-1"}, "--banner"},
                     BadArguments{{"--headless=yes"}, "--headless takes no value"},
-                    BadArguments{{"--screenshot="}, "--screenshot needs a file path"}));
+                    BadArguments{{"--screenshot="}, "--screenshot needs a file path"},
+                    BadArguments{{"--record"}, "--record needs a value"}));
 
 TEST(Options, TheLongestRunAllowedIsAccepted) {
     EXPECT_DOUBLE_EQ(parseGood({"--run-for", "10000000"}).runFor.value_or(-1), 10'000'000.0);
@@ -171,6 +174,7 @@ TEST(Binary, BadArgumentsExitTwoWithOneLine) {
                                             "--headless --input " + dir.file("bad.txt"),
                                             "--window 12",
                                             "--headless --run-for 1e18",
+                                            "--headless --record /nonexistent/rec.txt",
                                             "--headless --assets /nonexistent/assets"};
     for (const std::string& args : cases) {
         const BinaryRun run = runBinary(args);
