@@ -5,6 +5,7 @@
 #include "screens/LevelScreen.h"
 #include "screens/Main_Screen.h"
 #include "screens/loading_add.h"
+#include "title_parts.h"
 
 namespace qbtest {
 namespace {
@@ -32,6 +33,20 @@ TEST(LoadingScreen, FirstRunFillsTheBarThenShowsTheTitleWithoutFadeOrAd) {
     EXPECT_EQ(starts[1].second, "Main_Screen");
     EXPECT_NEAR(starts[1].first - starts[0].first, 7.0, 1e-9);
     EXPECT_FALSE(h.host().called("Show_Interstitial_AD"));
+}
+
+// What a child sees while it loads: each word of the title, the bar and its caption stand
+// clear of one another.
+TEST(LoadingScreen, TitleBarAndCaptionDoNotOverlap) {
+    GameHarness h;
+    h.launch();
+    h.advance(6.9);  // the bar almost full
+    auto* loading = h.runningLayer<loading_add>();
+    ASSERT_NE(loading, nullptr);
+    auto parts = titleWords(loading->titleLetters);
+    parts.push_back({"bar", {loading->progressBack, loading->progressBar}});
+    parts.push_back({"Loading...", {loading->loadingLabel}});
+    expectApart(h.director(), parts);
 }
 
 TEST(LoadingScreen, BackKeyAndTouchesChangeNothing) {

@@ -5,6 +5,7 @@
 #include "screens/LevelScreen.h"
 #include "screens/Main_Screen.h"
 #include "screens/loading_add.h"
+#include "title_parts.h"
 
 namespace qbtest {
 namespace {
@@ -36,6 +37,16 @@ class TitleScreen : public testing::Test {
     GameHarness h;
     Main_Screen* screen = nullptr;
 };
+
+// The same pictures as the loading screen, SCIENCE grown from its bottom edge: once the intro
+// has played, the words still stand apart.
+TEST_F(TitleScreen, TitleWordsStandApartAfterTheIntro) {
+    launchToTitle();
+    h.advance(6.0);
+    auto words = titleWords(screen->titleLetters);
+    words[2].second = {screen->titleReveal};  // EXPERIMENTS is shown by its reveal
+    expectApart(h.director(), words);
+}
 
 TEST_F(TitleScreen, CrossPromotionOnEveryTitleButTheFirstAfterInstall) {
     struct Case {
