@@ -7,6 +7,7 @@
 #include "levels/Hand_Indication.h"
 #include "levels/Level_1.h"
 #include "screens/StarPopup.h"
+#include "support/coverage.h"
 
 namespace {
 
@@ -77,6 +78,22 @@ TEST_F(Level1Test, SetUpFollowsTheLevelOneWiring) {
     EXPECT_FALSE(level->wireStarts[0]->isVisible());
     const auto overlays = h.trace().textsOf("overlay");
     EXPECT_EQ(overlays, (std::vector<std::string>{"setting_panel", "Hand_Indication"}));
+}
+
+// While each bubble is up, the lamp (the very thing the level is about) stays in view.
+TEST_F(Level1Test, BubblesLeaveTheLampInView) {
+    showLevel();
+    const auto lampCovered = [this](engine::Node* bubble) {
+        const auto shown = qbtest::coverageOf(h.director(), {{level->roomLamp}, {bubble}});
+        EXPECT_GT(shown[1].count(), 0u) << "the bubble is not up";
+        return shown[0].sharedWith(shown[1]);
+    };
+    advanceTo(start, 2.5);  // grown at 2.1 s, gone from 3.6 s
+    EXPECT_EQ(lampCovered(level->firstBubble), 0u);
+    advanceTo(start, 4.0);
+    h.tap(kRoomSwitch);
+    h.advance(2.5);  // the second one is up from 1.6 s to 3.6 s after the tap
+    EXPECT_EQ(lampCovered(level->secondBubble), 0u);
 }
 
 TEST_F(Level1Test, RoomSwitchIgnoresTouchesUntilArmedThenOpensTheBoard) {
