@@ -5,6 +5,7 @@
 #include "levels/Level_1.h"
 #include "screens/LevelScreen.h"
 #include "screens/setting_panel.h"
+#include "support/coverage.h"
 
 namespace {
 
@@ -144,6 +145,24 @@ TEST_F(SettingsPanelTest, BackKeyOpensAndClosesTheExitPopupWithItsAdCalls) {
         EXPECT_EQ(hostCalls("Show_Banner"), round);
         EXPECT_EQ(hostCalls("Hide_Box"), round);
     }
+}
+
+// The TV holds its three buttons, and the question under it stands clear.
+TEST_F(SettingsPanelTest, ExitPopupFrameHoldsItsButtons) {
+    auto* panel = showLevel();
+    h.key(6);
+    h.advance(0.5);
+    const auto shown = qbtest::coverageOf(h.director(), {{panel->exitBoard},
+                                                         {panel->exitYesButton},
+                                                         {panel->exitNoButton},
+                                                         {panel->exitMoreGamesButton},
+                                                         {panel->exitText}});
+    const char* names[] = {"yes", "no", "more games"};
+    for (size_t b = 1; b <= 3; ++b) {
+        EXPECT_GT(shown[b].count(), 0u) << names[b - 1];
+        EXPECT_EQ(shown[b].outside(shown[0]), 0u) << names[b - 1] << " sticks out of the frame";
+    }
+    EXPECT_EQ(shown[4].sharedWith(shown[0]), 0u) << shown[4].sharedBox(shown[0]);
 }
 
 TEST_F(SettingsPanelTest, TouchesAndTheBackKeyInTheFirstSecondOfALevelDoNothing) {
