@@ -196,31 +196,56 @@ def belt(src_path, k, out_path):
 
 def include(base, spec, prefix):
     """FILE, or FILE@cx,cy,w,h: the picture fitted (aspect kept) into the box of size w x h
-    centred at (cx, cy); several may be joined with '+'."""
+    centred at (cx, cy); several may be joined with '+'. Returns the drawing and, for each
+    picture, the rectangle (x, y, w, h) it takes."""
     out = []
+    rects = []
     for part in spec.split("+"):
         path, _, box = part.partition("@")
         text = read(os.path.join(base, path))
         body = prefix_ids(svg_body(text), prefix + str(len(out)) + "_")
+        w, h = svg_size(text)
+        rect = (0.0, 0.0, w, h)
         if box:
             cx, cy, bw, bh = (float(v) for v in box.split(","))
-            w, h = svg_size(text)
             k = min(bw / w, bh / h)
-            body = '<g transform="translate(%g %g) scale(%g)">%s</g>' % (
-                cx - w * k / 2, cy - h * k / 2, k, body)
+            rect = (cx - w * k / 2, cy - h * k / 2, w * k, h * k)
+            body = '<g transform="translate(%g %g) scale(%g)">%s</g>' % (rect[0], rect[1], k, body)
         out.append(body)
-    return "".join(out)
+        rects.append((path, rect))
+    return "".join(out), rects
+
+
+def kept_clear(template_text):
+    """The areas a template keeps free of pasted pictures: data-keep-clear="x,y,w,h;..." on
+    its root element (a page's number badge sits in one)."""
+    head = re.search(r"<svg\b[^>]*>", template_text, re.S).group(0)
+    m = re.search(r'\bdata-keep-clear="([^"]*)"', head)
+    if not m:
+        return []
+    return [tuple(float(v) for v in area.split(",")) for area in m.group(1).split(";") if area]
+
+
+def overlaps(a, b):
+    return a[0] < b[0] + b[2] and b[0] < a[0] + a[2] and a[1] < b[1] + b[3] and b[1] < a[1] + a[3]
 
 
 def fill(template_path, out_path, pairs):
     """KEY=VALUE fills {KEY}; KEY=@file.svg pastes that picture's drawing (path relative
     to the template), so one frame can carry a different drawing per family member."""
     text = read(template_path)
+    clear = kept_clear(text)
     base = os.path.dirname(os.path.abspath(template_path))
     for n, pair in enumerate(pairs):
         key, _, value = pair.partition("=")
         if value.startswith("@"):
-            value = include(base, value[1:], "inc%d_" % n)
+            value, rects = include(base, value[1:], "inc%d_" % n)
+            for path, rect in rects:
+                for area in clear:
+                    if overlaps(rect, area):
+                        sys.exit("%s: %s (%s) reaches into the area kept clear (%s)" % (
+                            out_path, path, ",".join("%g" % v for v in rect),
+                            ",".join("%g" % v for v in area)))
         text = text.replace("{%s}" % key, value)
     left = re.findall(r"\{[A-Z_]+\}", text)
     if left:
