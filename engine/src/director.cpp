@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "draw_list.h"
 #include "draw_util.h"
 #include "engine/draw_context.h"
 #include "engine/host.h"
@@ -96,6 +97,7 @@ struct Director::Impl {
     double fadeDuration = 0.0;
     double fadeElapsed = 0.0;
     bool inStep = false;
+    DrawList drawList;
     std::vector<std::unique_ptr<Node>> retired;
     std::vector<std::unique_ptr<Node>> freeing;
 };
@@ -152,7 +154,8 @@ void Director::runWithScene(std::unique_ptr<Scene> scene) {
         scene = std::move(in);
     }
     impl_->running = std::move(scene);
-    trace("scene", impl_->running->describe());
+    runningName_ = impl_->running->describe();
+    trace("scene", runningName_);
     Node::Internal::enterTree(*impl_->running);
 }
 
@@ -252,7 +255,8 @@ void Director::step() {
             textures_->purgeUnused();
         }
         m.running = std::move(next);
-        trace("scene", m.running->describe());
+        runningName_ = m.running->describe();
+        trace("scene", runningName_);
         Node::Internal::enterTree(*m.running);
     }
 
@@ -264,8 +268,8 @@ void Director::step() {
     scheduler_->update(kStepSeconds * static_cast<double>(scheduler_->getTimeScale()));
 
     // (4) Picture.
-    if (services_.renderer != nullptr)
-        drawFrame(*services_.renderer, nullptr);
+    figures_ =
+        services_.renderer != nullptr ? drawFrame(*services_.renderer, nullptr) : FrameFigures{};
 
     m.inStep = false;
     // Freeing may free more (nothing walks the tree now).
@@ -275,10 +279,12 @@ void Director::step() {
     }
 }
 
-void Director::drawFrame(Renderer& r, Node* skip) {
-    const Impl& m = *impl_;
+FrameFigures Director::drawFrame(Renderer& r, Node* skip) {
+    Impl& m = *impl_;
+    const Size win = getWinSize();
     r.beginFrame({0, 0, 0, 255});
-    DrawContext ctx{r, *textures_, skip};
+    m.drawList.begin(r, win);
+    DrawContext ctx{m.drawList, *textures_, skip};
     const double half = m.fadeDuration / 2.0;
     const bool firstHalf = m.fading && m.fadeElapsed < half - kFadeSlack;
     Scene* shown = firstHalf ? m.outgoing.get() : m.running.get();
@@ -287,11 +293,12 @@ void Director::drawFrame(Renderer& r, Node* skip) {
     if (m.fading) {
         const double f = firstHalf ? m.fadeElapsed / half : 1.0 - (m.fadeElapsed - half) / half;
         const auto alpha = static_cast<uint8_t>(std::clamp(f, 0.0, 1.0) * 255.0 + 0.5);
-        const Size win = getWinSize();
-        drawQuad(r, nullptr, AffineTransform::identity(), Rect{0, 0, win.width, win.height}, {},
-                 {0, 0, 0, alpha}, BlendMode::ALPHA);
+        drawQuad(m.drawList, nullptr, AffineTransform::identity(),
+                 Rect{0, 0, win.width, win.height}, {}, {0, 0, 0, alpha}, BlendMode::ALPHA);
     }
+    const FrameFigures figures = m.drawList.submit();
     r.endFrame();
+    return figures;
 }
 
 Image Director::renderToImage(Node* root, Node* skip) {
@@ -306,11 +313,14 @@ Image Director::renderToImage(Node* root, Node* skip) {
         return r->readPixels();
     }
     r->beginFrame({0, 0, 0, 255});
-    DrawContext ctx{*r, *textures_, skip};
+    DrawList list;
+    list.begin(*r, getWinSize());
+    DrawContext ctx{list, *textures_, skip};
     const AffineTransform parent = root->getParent() != nullptr
                                        ? root->getParent()->getNodeToWorldTransform()
                                        : AffineTransform::identity();
     root->visit(ctx, parent);
+    list.submit();
     r->endFrame();
     return r->readPixels();
 }

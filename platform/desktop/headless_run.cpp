@@ -5,6 +5,7 @@
 #include <optional>
 #include <thread>
 
+#include "desktop/frame_stats.h"
 #include "desktop/paths.h"
 #include "desktop/quoted.h"
 #include "desktop/run_ticks.h"
@@ -55,6 +56,20 @@ host::DesktopHostConfig desktopHost(headless::HeadlessPlatform& platform, const 
     return config;
 }
 
+// A step's time is its frame time here: the frame is drawn within it.
+void stepMeasured(headless::HeadlessPlatform& platform, FrameStats& stats) {
+    const engine::Director& director = platform.director();
+    const uint64_t before = director.getStepCount();
+    const auto start = std::chrono::steady_clock::now();
+    platform.step();
+    const auto end = std::chrono::steady_clock::now();
+    if (director.getStepCount() != before) {
+        stats.addFrame(director.getRunningSceneName(),
+                       std::chrono::duration<double>(end - start).count(),
+                       director.getFrameFigures());
+    }
+}
+
 }  // namespace
 
 int runHeadless(const Options& options, InputScript script, InputRecorder* recorder) {
@@ -84,9 +99,14 @@ int runHeadless(const Options& options, InputScript script, InputRecorder* recor
     const uint64_t endTick = options.runFor ? dueTick(*options.runFor) : UINT64_MAX;
     const auto started = std::chrono::steady_clock::now();
     bool allSaved = true;
+    FrameStats stats;
     while (platform.ticks() < endTick && !stopRequested()) {
         player.injectDue();
-        platform.step();
+        if (options.stats) {
+            stepMeasured(platform, stats);
+        } else {
+            platform.step();
+        }
         while (!shots.empty() && shots.front().tick <= platform.ticks()) {
             allSaved = saveShot(platform, shots.front().path) && allSaved;
             shots.erase(shots.begin());
@@ -104,6 +124,8 @@ int runHeadless(const Options& options, InputScript script, InputRecorder* recor
     }
     if (options.screenshot)
         allSaved = saveShot(platform, *options.screenshot) && allSaved;
+    if (options.stats)
+        printStats(stats, stdout);
     shutDownGame(platform);
     return allSaved ? 0 : 1;
 }

@@ -101,6 +101,8 @@ bool applyFlag(Options& o, std::string_view name) {
         return o.fullscreen = true;
     if (name == "--mute")
         return o.mute = true;
+    if (name == "--stats")
+        return o.stats = true;
     if (name == "--help" || name == "-h")
         return o.help = true;
     return false;
@@ -165,6 +167,7 @@ std::string usageText() {
            "  --fullscreen          fullscreen window\n"
            "  --banner PX           pretend an ad banner of PX pixels at the bottom\n"
            "  --mute                no sound\n"
+           "  --stats               print frame times, fill and draws per scene at exit\n"
            "  --help                this text\n";
 }
 

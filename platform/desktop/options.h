@@ -27,6 +27,7 @@ struct Options {
     bool fullscreen = false;
     int bannerPx = 0;
     bool mute = false;
+    bool stats = false;
     bool help = false;
 };
 

@@ -7,7 +7,11 @@
 
 #include "desktop/banner_strip.h"
 #include "desktop/fixed_step_clock.h"
+#include "engine/draw_context.h"
+#include "engine/layer.h"
 #include "engine/log.h"
+#include "engine/texture_cache.h"
+#include "engine/widgets.h"
 
 namespace desktop {
 namespace {
@@ -67,9 +71,46 @@ class WindowLoop::Events : public sdl::WindowListener {
         if (auto* view = loop_.director_.getOpenGLView())
             view->setFrameSize(frame);
     }
+    void statsKey() override { loop_.toggleReadout(); }
 
   private:
     WindowLoop& loop_;
+};
+
+// The running scene's figures in the top-left corner, over the game's picture.
+class WindowLoop::Readout {
+  public:
+    Readout() {
+        auto backing = engine::LayerColor::create({0, 0, 0, 160});
+        backing_ = root_.addChild(std::move(backing));
+        auto label = engine::Label::createWithTTF("", "BD_Cartoon_Shout.ttf", 16);
+        label->setAnchorPoint({0, 1});
+        label->setPosition(kPadding, engine::kDesignHeight - kPadding);
+        label_ = root_.addChild(std::move(label));
+    }
+
+    void show(const SceneSummary& s, engine::Renderer& renderer, engine::TextureCache& textures) {
+        // Text is rasterised anew only twice a second.
+        if (framesUntilText_-- <= 0) {
+            framesUntilText_ = 30;
+            char text[160];
+            std::snprintf(text, sizeof text, "%s  %.1f ms (p95 %.1f)  fill %.2f  draws %.1f",
+                          s.scene.c_str(), s.frameMsMedian, s.frameMsP95, s.fill, s.draws);
+            label_->setString(text);
+            const engine::Size size = label_->getContentSize();
+            backing_->setContentSize({size.width + 2 * kPadding, size.height + 2 * kPadding});
+            backing_->setPosition(0, engine::kDesignHeight - size.height - 2 * kPadding);
+        }
+        engine::DrawContext ctx{renderer, textures};
+        root_.visit(ctx, engine::AffineTransform::identity());
+    }
+
+  private:
+    static constexpr float kPadding = 6.0f;
+    engine::Node root_;
+    engine::LayerColor* backing_ = nullptr;
+    engine::Label* label_ = nullptr;
+    int framesUntilText_ = 0;
 };
 
 WindowLoop::WindowLoop(sdl::Window& window, engine::Director& director, const Options& options)
@@ -79,6 +120,14 @@ WindowLoop::WindowLoop(sdl::Window& window, engine::Director& director, const Op
       events_(std::make_unique<Events>(*this)) {}
 
 WindowLoop::~WindowLoop() = default;
+
+void WindowLoop::toggleReadout() {
+    if (readout_ != nullptr) {
+        readout_.reset();
+    } else {
+        readout_ = std::make_unique<Readout>();
+    }
+}
 
 engine::Vec2 WindowLoop::designToView(engine::Vec2 designPoint) const {
     return director_.getOpenGLView()->designToView(designPoint);
@@ -159,8 +208,11 @@ int WindowLoop::run(engine::Application& app, const TickHook& beforeTick) {
             }
             continue;
         }
-        if (runSteps(due, beforeTick))
+        const auto frameStart = WallClock::now();
+        if (runSteps(due, beforeTick)) {
             present();
+            recordFrame(secondsBetween(frameStart, WallClock::now()));
+        }
     }
     for (; nextShot_ < shots_.size(); ++nextShot_) {
         engine::log("desktop", "the run ended before the screenshot %s was due",
@@ -169,6 +221,8 @@ int WindowLoop::run(engine::Application& app, const TickHook& beforeTick) {
     if (options_.screenshot) {
         allSaved_ = saveScreenshot(director_, *options_.screenshot, options_.bannerPx) && allSaved_;
     }
+    if (options_.stats)
+        printStats(stats_, stdout);
     app_ = nullptr;
     return allSaved_ ? 0 : 1;
 }
@@ -203,12 +257,21 @@ void WindowLoop::saveDueScreenshots() {
 }
 
 void WindowLoop::present() {
+    if (readout_ != nullptr) {
+        if (const auto summary = stats_.summaryOf(director_.getRunningSceneName()))
+            readout_->show(*summary, *window_.renderer(), director_.getTextureCache());
+    }
     if (options_.bannerPx > 0) {
         const engine::Size frame = window_.frameSize();
         const auto strip = static_cast<float>(options_.bannerPx);
         window_.fillFrameRect({0, frame.height - strip, frame.width, strip}, kBannerStripColour);
     }
     window_.present();
+}
+
+// A frame is the steps it took, its drawing and its present.
+void WindowLoop::recordFrame(double seconds) {
+    stats_.addFrame(director_.getRunningSceneName(), seconds, director_.getFrameFigures());
 }
 
 int runInWindow(const Options& options, engine::Services services, engine::Application& app,

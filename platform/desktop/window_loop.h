@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "desktop/frame_stats.h"
 #include "desktop/options.h"
 #include "desktop/run_ticks.h"
 #include "desktop/script_player.h"
@@ -44,18 +45,27 @@ class WindowLoop : public ScriptTarget {
     bool isInBackground() const { return background_; }
     // Ends the run after the current tick, like closing the window.
     void close() { quit_ = true; }
+    // Every presented frame so far, by scene.
+    const FrameStats& stats() const { return stats_; }
+    // The F3 readout of the running scene's figures.
+    void toggleReadout();
+    bool isReadoutShown() const { return readout_ != nullptr; }
 
   private:
     class Events;
+    class Readout;
     // Runs the steps due this pass; true when the last one drew a frame to present.
     bool runSteps(int due, const TickHook& beforeTick);
     void saveDueScreenshots();
     void present();
+    void recordFrame(double seconds);
 
     sdl::Window& window_;
     engine::Director& director_;
     const Options& options_;
     std::unique_ptr<Events> events_;
+    std::unique_ptr<Readout> readout_;
+    FrameStats stats_;
     engine::Application* app_ = nullptr;
     uint64_t ticks_ = 0;
     uint64_t endTick_ = 0;

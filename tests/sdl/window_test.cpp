@@ -244,6 +244,25 @@ TEST_F(WindowLoop, ScriptedInputIsDroppedInTheBackground) {
     EXPECT_EQ(seen.lifecycle, (std::vector<std::string>{"background", "foreground"}));
 }
 
+TEST_F(WindowLoop, F3TogglesTheReadoutAndFramesAreCountedPerScene) {
+    std::vector<bool> shown;
+    uint64_t frames = 0;
+    desktop::runInWindow(options, services, app, [&](desktop::WindowLoop& window) {
+        const uint64_t tick = window.ticks();
+        if (tick == 1 || tick == 4) {
+            push(key(SDL_KEYDOWN, SDLK_F3));
+            push(key(SDL_KEYUP, SDLK_F3));
+        }
+        shown.push_back(window.isReadoutShown());
+        if (const auto s = window.stats().summaryOf("LayerColor"))
+            frames = s->frames;
+        return tick < 7;
+    });
+    EXPECT_EQ(shown, (std::vector<bool>{false, false, true, true, true, false, false, false}));
+    EXPECT_GE(frames, 1u);
+    EXPECT_TRUE(seen.keys.empty());  // F3 is not the game's
+}
+
 TEST_F(WindowLoop, ClosingTheWindowQuits) {
     EXPECT_EQ(runTicks(1000,
                        [](uint64_t tick) {

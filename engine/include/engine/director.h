@@ -91,6 +91,8 @@ class Director {
     // Takes effect at the start of the next step; a TransitionFade fades.
     void replaceScene(std::unique_ptr<Scene> scene);
     Scene* getRunningScene() const;
+    // What --trace printed when the running scene started, e.g. "Main_Screen".
+    const std::string& getRunningSceneName() const { return runningName_; }
     bool isTransitionRunning() const;
 
     // --- view ---
@@ -116,6 +118,8 @@ class Director {
     // Game seconds: steps taken x 1/60, ignoring the time scale.
     double getGameSeconds() const;
     uint64_t getStepCount() const { return steps_; }
+    // The figures of the frame the last step drew (nothing drawn: zeros).
+    const FrameFigures& getFrameFigures() const { return figures_; }
     Scheduler& getScheduler() { return *scheduler_; }
 
     // --- services ---
@@ -137,7 +141,7 @@ class Director {
   private:
     struct Impl;
     // The frame as the window shows it: the scene of the moment, under a fade's overlay.
-    void drawFrame(Renderer& r, Node* skip);
+    FrameFigures drawFrame(Renderer& r, Node* skip);
     Services services_;
     std::unique_ptr<GLView> view_;
     EventDispatcher dispatcher_;
@@ -151,6 +155,8 @@ class Director {
     bool displayStats_ = false;
     bool stopped_ = false;
     uint64_t steps_ = 0;
+    FrameFigures figures_;
+    std::string runningName_;
 };
 
 }  // namespace engine

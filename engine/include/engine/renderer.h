@@ -37,6 +37,13 @@ struct Vertex {
     Color4B color;  // tint and opacity (straight alpha)
 };
 
+// What one frame cost: full screens of pixels its triangles cover (clipped to the frame) and
+// submissions to the backend.
+struct FrameFigures {
+    double fill = 0.0;
+    uint32_t draws = 0;
+};
+
 class Renderer {
   public:
     virtual ~Renderer() = default;

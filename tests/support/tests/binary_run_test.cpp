@@ -5,6 +5,7 @@
 #include <cmath>
 #include <fstream>
 #include <optional>
+#include <regex>
 
 #include "run_binary.h"
 
@@ -113,6 +114,27 @@ TEST(BinaryRun, ARecordedRunReplaysToTheSameTrace) {
     ASSERT_EQ(replay.exitCode, 0) << replay.err;
     EXPECT_EQ(replay.out, original.out);
     EXPECT_NE(original.out.find("scene Level_1"), std::string::npos) << original.out;
+}
+
+TEST(BinaryRun, StatsGiveOneLinePerSceneAtExit) {
+    const TempDir data;
+    const BinaryRun run =
+        runBinary("--headless --run-for 7.5 --stats --seed 5 --data " + data.path().string());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::regex line(
+        "stats (\\w+) frames=(\\d+) frame_ms_median=[0-9.]+ frame_ms_p95=[0-9.]+ "
+        "fill=([0-9.]+) draws=[0-9.]+");
+    std::vector<std::string> scenes;
+    int frames = 0;
+    for (const auto& out : run.outLines()) {
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(out, m, line)) << out;
+        scenes.push_back(m[1]);
+        frames += std::stoi(m[2]);
+        EXPECT_GT(std::stod(m[3]), 0.0) << out;
+    }
+    EXPECT_EQ(scenes, (std::vector<std::string>{"loading_add", "Main_Screen"}));
+    EXPECT_EQ(frames, 450);
 }
 
 }  // namespace
