@@ -17,8 +17,15 @@ std::string resolveAssetDir(const Options& options, const std::string& binaryDir
     if (options.assets)
         return *options.assets;
     std::error_code ec;
-    if (!binaryDir.empty() && fs::is_directory(fs::path(binaryDir) / "assets", ec))
-        return (fs::path(binaryDir) / "assets").string();
+    if (binaryDir.empty())
+        return QB_BUILD_ASSET_DIR;
+    const fs::path beside = fs::path(binaryDir) / "assets";
+    if (fs::is_directory(beside, ec))
+        return beside.string();
+    const fs::path installed =
+        (fs::path(binaryDir) / QB_INSTALLED_ASSETS_FROM_BIN).lexically_normal();
+    if (fs::is_directory(installed, ec))
+        return installed.string();
     return QB_BUILD_ASSET_DIR;
 }
 

@@ -9,7 +9,8 @@ namespace desktop {
 
 // The folder holding the running binary, or empty.
 std::string executableDir();
-// --assets, else an "assets" folder next to the binary, else the build tree's.
+// --assets, else an "assets" folder next to the binary, else the installed one
+// (<prefix>/share/quenbrook beside <prefix>/bin), else the build tree's.
 std::string resolveAssetDir(const Options& options, const std::string& binaryDir);
 // $XDG_DATA_HOME/quenbrook, else $HOME/.local/share/quenbrook (arguments may be null).
 std::string defaultDataDir(const char* xdgDataHome, const char* home);

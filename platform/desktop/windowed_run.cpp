@@ -16,6 +16,17 @@
 #include "app/GameApp.h"
 
 namespace desktop {
+namespace {
+
+// The same picture the desktop entry's icon is made from.
+void showGameIcon(sdl::Window& window, const DesktopFileSystem& files, engine::ImageCodec& images) {
+    const auto bytes = files.readAsset("quenbrook_icon.png");
+    const auto picture = bytes ? images.decode(*bytes) : std::nullopt;
+    if (picture)
+        window.setIcon(*picture);
+}
+
+}  // namespace
 
 int runWindowed(const Options& options, InputScript script, InputRecorder* recorder) {
     StderrLogSink log;
@@ -32,6 +43,7 @@ int runWindowed(const Options& options, InputScript script, InputRecorder* recor
         return 1;
     }
     const auto images = sdl::makeImageCodec();
+    showGameIcon(*window, files, *images);
     const auto fonts = sdl::makeFontRasterizer(&files);
     const auto audio = options.mute ? nullptr : sdl::makeAudioBackend(&files);
 

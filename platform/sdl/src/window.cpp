@@ -257,6 +257,19 @@ void Window::setTitle(const std::string& title) {
     SDL_SetWindowTitle(impl_->window.get(), title.c_str());
 }
 
+void Window::setIcon(const engine::Image& picture) {
+    const size_t bytes = static_cast<size_t>(std::max(0, picture.width)) *
+                         static_cast<size_t>(std::max(0, picture.height)) * 4;
+    if (picture.empty() || picture.rgba.size() < bytes)
+        return;
+    // SDL copies the pixels into the window's icon; the surface only lends them.
+    const SurfacePtr surface{SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint8_t*>(picture.rgba.data()), picture.width, picture.height, 32,
+        picture.width * 4, SDL_PIXELFORMAT_RGBA32)};
+    if (surface)
+        SDL_SetWindowIcon(impl_->window.get(), surface.get());
+}
+
 void Window::show() {
     SDL_ShowWindow(impl_->window.get());
 }

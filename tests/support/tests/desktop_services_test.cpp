@@ -208,14 +208,17 @@ TEST(FileSystem, WritableFolderIsCreatedAndWrittenAtomically) {
     EXPECT_EQ(dir.read("data/deeper/full.png"), "Q");
 }
 
-TEST(Paths, AssetFolderPrefersTheOptionThenTheBinarysFolderThenTheBuildTree) {
+TEST(Paths, AssetFolderPrefersTheOptionThenTheBinarysFolderThenTheInstalledOneThenTheBuildTree) {
     const TempDir dir;
+    const std::string bin = dir.file("bin");
     desktop::Options options;
-    EXPECT_EQ(desktop::resolveAssetDir(options, dir.path().string()), QB_BUILD_ASSET_DIR);
-    std::filesystem::create_directories(dir.path() / "assets");
-    EXPECT_EQ(desktop::resolveAssetDir(options, dir.path().string()), dir.file("assets"));
+    EXPECT_EQ(desktop::resolveAssetDir(options, bin), QB_BUILD_ASSET_DIR);
+    std::filesystem::create_directories(dir.path() / "share" / "quenbrook");
+    EXPECT_EQ(desktop::resolveAssetDir(options, bin), dir.file("share/quenbrook"));
+    std::filesystem::create_directories(dir.path() / "bin" / "assets");
+    EXPECT_EQ(desktop::resolveAssetDir(options, bin), dir.file("bin/assets"));
     options.assets = "/given";
-    EXPECT_EQ(desktop::resolveAssetDir(options, dir.path().string()), "/given");
+    EXPECT_EQ(desktop::resolveAssetDir(options, bin), "/given");
 }
 
 TEST(Paths, DataFolderFollowsTheUsersDataHome) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/events.h"
+#include "engine/image.h"
 #include "engine/math.h"
 #include "engine/renderer.h"
 
@@ -53,6 +54,8 @@ class Window {
 
     engine::Size frameSize() const;
     void setTitle(const std::string& title);
+    // The picture the desktop shows for the window (straight RGBA); an empty one changes nothing.
+    void setIcon(const engine::Image& picture);
     void show();
 
     // Hands every pending event to `listener`; with `waitSeconds` > 0 it first waits that long
