@@ -4,6 +4,7 @@
 # window showing the game's icon.
 #   install_test.sh CMAKE BUILD_DIR WORK_DIR MANIFEST
 set -euo pipefail
+source "$(dirname "$0")/../support/game_window.sh"
 cmake="$1"
 build="$2"
 work="$3"
@@ -52,12 +53,7 @@ if [[ -n "${DISPLAY:-}" ]] && command -v xdotool >/dev/null && command -v xprop 
     "$prefix/bin/quenbrook" --run-for 2 --mute --data "$work/window-data" \
         >/dev/null 2>"$work/window-log.txt" &
     game=$!
-    window=""
-    for _ in $(seq 100); do
-        window="$(xdotool search --onlyvisible --name '^Quenbrook$' 2>/dev/null | head -n 1 || true)"
-        [[ -n "$window" ]] && break
-        sleep 0.1
-    done
+    window="$(game_window)"
     shown="$(xprop -id "${window:-0}" -notype -f _NET_WM_ICON 32c _NET_WM_ICON 2>&1 | head -c 80 || true)"
     wait "$game" || fail "the windowed run failed: $(cat "$work/window-log.txt")"
     [[ "$shown" == "_NET_WM_ICON = 256, 256,"* ]] || fail "the window shows no game icon: $shown"

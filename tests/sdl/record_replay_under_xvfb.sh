@@ -4,6 +4,7 @@
 # it names, must print the same trace. Run inside xvfb-run.
 #   record_replay_under_xvfb.sh BINARY WORK_DIR
 set -euo pipefail
+source "$(dirname "$0")/../support/game_window.sh"
 binary="$1"
 work="$2"
 rm -rf "$work"
@@ -16,12 +17,7 @@ printf '9.5 key 6\n' >"$work/script.txt"
     --record "$work/recorded.txt" >"$work/window-trace.txt" 2>"$work/window-log.txt" &
 game=$!
 
-window=""
-for _ in $(seq 100); do
-    window="$(xdotool search --onlyvisible --name '^Quenbrook$' 2>/dev/null | head -n 1 || true)"
-    [[ -n "$window" ]] && break
-    sleep 0.1
-done
+window="$(game_window)"
 if [[ -z "$window" ]]; then
     echo "no game window appeared" >&2
     kill "$game" 2>/dev/null || true
