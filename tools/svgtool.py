@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """Makes the SVG of picture families from one template or from another picture.
 
-  svgtool.py shadow ITEM.svg OUT.svg          outline of an item: same size, dashed rim
+  svgtool.py shadow ITEM.svg OUT.svg [DX,DY]  outline of an item: same size, dashed rim; with
+                                              DX,DY the item stands that far from the outline's
+                                              centre (design units, y up) and the outline is
+                                              drawn there, on a canvas grown to keep it centred
   svgtool.py rotate SRC.svg DEGREES OUT.svg   the picture turned about its centre
   svgtool.py wire TABLE K OUT.svg             wire K of the circuit board, end to end
   svgtool.py panel TEMPLATE TABLE OUT.svg    circuit board with pads and tracks
@@ -66,10 +69,14 @@ def header(w, h):
             'width="%g" height="%g" viewBox="0 0 %g %g">\n' % (w, h, w, h))
 
 
-def shadow(item_path, out_path):
+def shadow(item_path, out_path, offset="0,0"):
     text = read(item_path)
-    w, h = svg_size(text)
-    body = prefix_ids(svg_body(text), "it_")
+    iw, ih = svg_size(text)
+    dx, dy = (float(v) for v in offset.split(","))
+    w, h = iw + 2 * abs(dx), ih + 2 * abs(dy)
+    # the item's top-left corner on the grown canvas (y down there)
+    ox, oy = (w - iw) / 2 + dx, (h - ih) / 2 - dy
+    body = '<g transform="translate(%g %g)">%s</g>' % (ox, oy, prefix_ids(svg_body(text), "it_"))
     rim = 5
     # The item's alpha gives the silhouette: a translucent dark fill, and a light rim
     # (the silhouette less its eroded self) cut into dashes by a stripe mask.
@@ -267,7 +274,7 @@ def main(argv):
     if len(argv) < 2:
         sys.exit(__doc__)
     cmd, args = argv[1], argv[2:]
-    if cmd == "shadow" and len(args) == 2:
+    if cmd == "shadow" and len(args) in (2, 3):
         shadow(*args)
     elif cmd == "rotate" and len(args) == 3:
         rotate(args[0], float(args[1]), args[2])
@@ -284,7 +291,7 @@ def main(argv):
     else:
         sys.exit(__doc__)
     # Fail early on a broken picture rather than in the rasteriser.
-    ET.parse(args[-1] if cmd != "fill" else args[1])
+    ET.parse(args[1] if cmd in ("fill", "shadow") else args[-1])
 
 
 if __name__ == "__main__":
