@@ -357,15 +357,27 @@ TEST_F(PictureRules, BackgroundsFillTheWindow) {
     }
 }
 
+// An outline drawn apart from its item grows by the distance on both sides, so it stays
+// centred on its own point.
 TEST_F(PictureRules, OutlinesHaveTheSizeOfTheirItems) {
     for (const auto& line : readLines(kSourceDir / "assets/data/shadows.txt")) {
-        const auto bar = line.find('|');
-        const std::string outline = line.substr(0, bar);
-        const std::string item = line.substr(bar + 1) + ".png";
+        std::istringstream in(line);
+        std::string outline, item;
+        std::getline(in, outline, '|');
+        std::getline(in, item, '|');
+        item += ".png";
+        double dx = 0, dy = 0;
+        char comma = 0;
+        in >> dx >> comma >> dy;
         if (!drawn(outline) || !drawn(item)) {
             continue;
         }
-        EXPECT_EQ(pngSize(outline), pngSize(item)) << outline << " vs " << item;
+        const auto itemSize = pngSize(item);
+        ASSERT_TRUE(itemSize) << item;
+        const std::array<int, 2> grown{
+            (*itemSize)[0] + static_cast<int>(std::lround(2 * std::abs(dx))),
+            (*itemSize)[1] + static_cast<int>(std::lround(2 * std::abs(dy)))};
+        EXPECT_EQ(pngSize(outline), grown) << outline << " vs " << item;
     }
 }
 
