@@ -23,12 +23,14 @@ void squeezeAboveBanner(engine::Node& layer) {
 void addTouchListener(engine::Node& owner,
                       std::function<bool(engine::Touch*, engine::Event*)> began,
                       std::function<void(engine::Touch*, engine::Event*)> moved,
-                      std::function<void(engine::Touch*, engine::Event*)> ended) {
+                      std::function<void(engine::Touch*, engine::Event*)> ended,
+                      std::function<void(engine::Touch*, engine::Event*)> cancelled) {
     auto listener = engine::EventListenerTouchOneByOne::create();
     listener->setSwallowTouches(false);
     listener->onTouchBegan = std::move(began);
     listener->onTouchMoved = std::move(moved);
     listener->onTouchEnded = std::move(ended);
+    listener->onTouchCancelled = std::move(cancelled);
     engine::Director::getInstance()->getEventDispatcher().addEventListenerWithSceneGraphPriority(
         listener, &owner);
 }

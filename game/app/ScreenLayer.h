@@ -19,17 +19,27 @@ void squeezeAboveBanner(engine::Node& layer);
 void addTouchListener(engine::Node& owner,
                       std::function<bool(engine::Touch*, engine::Event*)> began,
                       std::function<void(engine::Touch*, engine::Event*)> moved,
-                      std::function<void(engine::Touch*, engine::Event*)> ended);
+                      std::function<void(engine::Touch*, engine::Event*)> ended,
+                      std::function<void(engine::Touch*, engine::Event*)> cancelled = {});
 
-// One single-touch listener bound to the layer's began, onTouchesMoved and onTouchesEnded;
-// it lets the touch through to the listeners behind it.
+// One single-touch listener bound to the layer's began, onTouchesMoved and onTouchesEnded (and
+// onTouchesCancelled where the layer has one); it lets the touch through to the listeners behind
+// it.
 template <class L>
 void listenToTouches(L& layer,
                      bool (L::*began)(engine::Touch*, engine::Event*) = &L::onTouchesBegan) {
+    std::function<void(engine::Touch*, engine::Event*)> cancelled;
+    if constexpr (requires(engine::Touch * t, engine::Event * e) {
+                      layer.onTouchesCancelled(t, e);
+                  })
+        cancelled = [&layer](engine::Touch* t, engine::Event* e) {
+            layer.onTouchesCancelled(t, e);
+        };
     addTouchListener(
         layer, [&layer, began](engine::Touch* t, engine::Event* e) { return (layer.*began)(t, e); },
         [&layer](engine::Touch* t, engine::Event* e) { layer.onTouchesMoved(t, e); },
-        [&layer](engine::Touch* t, engine::Event* e) { layer.onTouchesEnded(t, e); });
+        [&layer](engine::Touch* t, engine::Event* e) { layer.onTouchesEnded(t, e); },
+        std::move(cancelled));
 }
 
 // Anchors the layer at its top edge and runs its viewScale now and at every step after.

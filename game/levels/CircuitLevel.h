@@ -44,6 +44,8 @@ class CircuitLevel : public LevelScaffold {
   protected:
     CircuitLevel(const LevelWiring& wiring, const Variant& variant)
         : LevelScaffold(wiring), variant_(variant) {}
+    CircuitLevel(const LevelWiring& wiring, const ToolTrayTable& tray, const Variant& variant)
+        : LevelScaffold(wiring, tray), variant_(variant) {}
 
     // Builds the hidden board as the level's last own object.
     void buildCircuitPanel();

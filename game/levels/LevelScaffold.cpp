@@ -14,12 +14,16 @@ void playEffect(const char* file) {
     engine::AudioEngine::getInstance().playEffect(file, false, 1.0f, 0.0f, 1.0f);
 }
 
-engine::Sprite* addSprite(engine::Node* parent, const char* picture, engine::Vec2 at, float scaleX,
-                          float scaleY, int zOrder) {
-    auto sprite = engine::Sprite::create(picture);
+engine::Sprite* addSprite(engine::Node* parent, std::string_view picture, engine::Vec2 at,
+                          float scaleX, float scaleY, int zOrder) {
+    auto sprite = engine::Sprite::create(std::string(picture));
     sprite->setPosition(at);
     sprite->setScale(scaleX, scaleY);
     return parent->addChild(std::move(sprite), zOrder);
+}
+
+engine::Vec2 design(engine::Vec2 point) {
+    return designPoint(point.x, point.y);
 }
 
 engine::Vec2 windowCentre() {
@@ -33,8 +37,8 @@ bool LevelScaffold::setUpOverlays() {
     if (!engine::Layer::init())
         return false;
     isExitPopupVisible = false;
-    if (wiring_.firstStep != 0)
-        step = wiring_.firstStep;
+    if (wiring_.firstStep)
+        step = *wiring_.firstStep;
 
     auto panel = setting_panel::create();
     if (panel == nullptr)
@@ -53,6 +57,8 @@ bool LevelScaffold::setUpOverlays() {
 }
 
 void LevelScaffold::addRoomAndCharacter() {
+    if (!wiring_.room)
+        return;
     const float wr = widthRatio();
     const float hr = heightRatio();
     background = addSprite(this, "L1_BG.png", windowCentre(), wr, hr, 0);
@@ -65,13 +71,14 @@ void LevelScaffold::addRoomAndCharacter() {
     }
     startIdleCycle();
 
-    workTable = addSprite(this, wiring_.tablePicture, windowCentre(), wr, hr, 0);
+    workTable = addSprite(this, wiring_.room->tablePicture, windowCentre(), wr, hr, 0);
 }
 
 void LevelScaffold::placeCharacter(engine::SkeletonAnimation& skeleton) const {
     const float wr = widthRatio();
-    skeleton.setPosition(designPoint(wiring_.characterAt.x, wiring_.characterAt.y));
-    skeleton.setScaleX(wiring_.characterMirrored ? -wr : wr);
+    const RoomWiring& room = *wiring_.room;
+    skeleton.setPosition(designPoint(room.characterAt.x, room.characterAt.y));
+    skeleton.setScaleX(room.characterMirrored ? -wr : wr);
     skeleton.setScaleY(heightRatio());
     skeleton.setToSetupPose();
     skeleton.clearTracks();
@@ -85,21 +92,21 @@ void LevelScaffold::startIdleCycle() {
 
 void LevelScaffold::addTrayPopups() {
     const float avg = averageRatio();
+    const ToolTrayTable& tray = trayTable();
 
-    introPopup = addSprite(this, wiring_.introPopupPicture, designPoint(570, 457), 0, 0, 0);
+    introPopup = addSprite(this, tray.introPopup, designPoint(570, 457), 0, 0, 0);
     introPopup->setAnchorPoint({0.0f, 0.0f});
     introPopup->runAction(
         engine::sequence(engine::delayTime(1.5), engine::easeBackOut(engine::scaleTo(0.6, avg)),
                          engine::delayTime(1.5), engine::easeBackIn(engine::scaleTo(0.3, 0.0f))));
 
-    itemPopup = addSprite(this, wiring_.itemPopupPicture, designPoint(512, 384), 0, 0, 0);
+    itemPopup = addSprite(this, tray.itemPopup, designPoint(512, 384), 0, 0, 0);
     itemPopup->runAction(engine::sequence(engine::delayTime(4.2),
                                           engine::easeBackOut(engine::scaleTo(0.6, avg)),
                                           engine::fadeTo(0.0, kArmed)));
 
     toolTray =
-        addSprite(this, "Hand_panel.png", designPoint(kTrayWaitingLeft.x, kTrayWaitingLeft.y), avg,
-                  avg, wiring_.trayZOrder);
+        addSprite(this, "Hand_panel.png", design(kLeftSide.trayWaiting), avg, avg, tray.trayZ);
 }
 
 void LevelScaffold::openInputLater() {
@@ -167,15 +174,23 @@ void LevelScaffold::updateTouchPoint(engine::Touch* touch) {
 
 bool LevelScaffold::onTouchesBegan(engine::Touch* touch, engine::Event*) {
     updateTouchPoint(touch);
+    if (!tapItemPopup())
+        pickUpTrayTool();
     return true;
 }
 
 void LevelScaffold::onTouchesMoved(engine::Touch* touch, engine::Event*) {
     updateTouchPoint(touch);
+    dragTrayTool();
 }
 
 void LevelScaffold::onTouchesEnded(engine::Touch* touch, engine::Event*) {
     updateTouchPoint(touch);
+    dropTrayTool();
+}
+
+void LevelScaffold::onTouchesCancelled(engine::Touch*, engine::Event*) {
+    cancelTrayDrag();
 }
 
 void LevelScaffold::showLevelCompletePopup() {
@@ -187,7 +202,54 @@ void LevelScaffold::showLevelCompletePopup() {
         *wiring_.starGlobal = shown;
 }
 
-bool LevelScaffold::tapItemPopup(std::function<void()> firstToolAction) {
+engine::Sprite* LevelScaffold::addHidden(const char* picture, engine::Vec2 designAt, int zOrder) {
+    return addSprite(this, picture, design(designAt), 0.0f, 0.0f, zOrder);
+}
+
+void LevelScaffold::addOutlinesAndPieces(const char* shadowPattern, const char* piecePattern,
+                                         std::span<const TargetPoints> targets, int shadowZ,
+                                         int pieceZ) {
+    char name[64];
+    int i = 0;
+    for (const TargetPoints& target : targets) {
+        ++i;
+        std::snprintf(name, sizeof name, shadowPattern, i);
+        toolShadows.add(addHidden(name, target.shadow, shadowZ));
+        std::snprintf(name, sizeof name, piecePattern, i);
+        placedItems.add(addHidden(name, target.piece, pieceZ));
+    }
+}
+
+void LevelScaffold::addTrayTools() {
+    const float avg = averageRatio();
+    const ToolTrayTable& tray = trayTable();
+    for (const TrayTool& spec : tray.tools) {
+        auto* tool = addSprite(this, spec.picture, design(traySide(spec.side).toolWaiting),
+                               avg * spec.scale, avg * spec.scale, tray.toolZ);
+        tool->setRotation(spec.rotation);
+        trayTools.add(tool);
+    }
+}
+
+void LevelScaffold::bringToolOnTray(int k) {
+    const TrayTool& spec = trayTable().tool(k);
+    const TraySide& side = traySide(spec.side);
+    slideTrayIn(side);
+    std::function<void()> onArrived;
+    if (spec.hint) {
+        onArrived = [this, k, shadow = spec.shadow] {
+            hand_->OneWayMove(trayTools[k]->getPosition(), toolShadows[shadow]->getPosition(), 20,
+                              0.5f, 0.65f, -1);
+        };
+    }
+    rideToSlot(trayTools[k], side, std::move(onArrived));
+    const float avg = averageRatio();
+    if (spec.shadow != 0)
+        toolShadows[spec.shadow]->setScale(avg);
+    showNumbered(extraShadows, spec.alsoShown, avg);
+}
+
+bool LevelScaffold::tapItemPopup() {
     if (itemPopup == nullptr || itemPopup->getOpacity() != kArmed ||
         !itemPopup->getBoundingBox().containsPoint(touchPoint)) {
         return false;
@@ -195,22 +257,93 @@ bool LevelScaffold::tapItemPopup(std::function<void()> firstToolAction) {
     itemPopup->setOpacity(kIdle);
     itemPopup->runAction(engine::sequence(engine::easeBackIn(engine::scaleTo(0.3, 0.0f)),
                                           engine::delayTime(0.3),
-                                          engine::callFunc(std::move(firstToolAction))));
+                                          engine::callFunc([this] { trayToolAction(1); })));
     return true;
 }
 
-void LevelScaffold::bringToolOnTray(engine::Sprite* tool, engine::Sprite* shadow,
-                                    const TraySide& side, std::function<void()> onArrived) {
+bool LevelScaffold::trayToolHeld() const {
+    return isDragging && tray_ && tray_->hasTool(step);
+}
+
+bool LevelScaffold::pickUpTrayTool() {
+    if (!tray_ || !tray_->hasTool(step))
+        return false;
+    const bool hinted = tray_->tool(step).hint;
+    engine::Sprite* tool = trayTools[step];
+    if (tool->getOpacity() != kArmed || !tool->getBoundingBox().containsPoint(touchPoint))
+        return false;
+    if (hinted)
+        hand_->HideHand();
+    return pickUpTool(tool);
+}
+
+bool LevelScaffold::dragTrayTool() {
+    if (!trayToolHeld())
+        return false;
+    trayTools[step]->setPosition(touchPoint);
+    return true;
+}
+
+bool LevelScaffold::dropTrayTool() {
+    if (!trayToolHeld())
+        return false;
+    const TrayTool& spec = tray_->tool(step);
+    if (spec.shadow != 0 && dropHits(trayTools[step], toolShadows[spec.shadow])) {
+        placeTrayTool(step);
+    } else {
+        returnToolToSlot(trayTools[step], traySide(spec.side), tray_->missZ);
+    }
+    return true;
+}
+
+bool LevelScaffold::cancelTrayDrag() {
+    if (!trayToolHeld())
+        return false;
+    returnToolToSlot(trayTools[step], traySide(tray_->tool(step).side), tray_->missZ);
+    return true;
+}
+
+void LevelScaffold::placeTrayTool(int k) {
+    const TrayTool& spec = tray_->tool(k);
+    isDragging = false;
+    toolShadows[spec.shadow]->setScale(0.0f);
+    showNumbered(extraShadows, spec.alsoShown, 0.0f);
+    trayTools[k]->setScale(0.0f);
+    const float avg = averageRatio();
+    showNumbered(placedItems, spec.pieces, avg);
+    showNumbered(extraPieces, spec.extras, avg);
+    if (!spec.pieces.empty())
+        hand_->Particle(placedItems[spec.pieces.front()]->getPosition(), 0.2f, false);
+
+    if (spec.exit.then == AfterHit::NextTool) {
+        step = k + 1;
+        runTrayExit(spec.exit, [this, next = k + 1] { trayToolAction(next); });
+    } else {
+        step = tray_->stepWhenDone;
+        allToolsPlaced();
+        runTrayExit(spec.exit, {});
+    }
+}
+
+void LevelScaffold::showNumbered(const NumberedSprites& row, const Numbers& numbers,
+                                 float scale) const {
+    for (int number : numbers)
+        row[number]->setScale(scale);
+}
+
+void LevelScaffold::slideTrayIn(const TraySide& side) {
     playEffect("entry_Sound.mp3");
-    toolTray->runAction(engine::moveTo(0.3, designPoint(side.trayIn.x, side.trayIn.y)));
+    toolTray->runAction(engine::moveTo(0.3, design(side.trayIn)));
+}
+
+void LevelScaffold::rideToSlot(engine::Sprite* tool, const TraySide& side,
+                               std::function<void()> onArrived) {
     std::vector<engine::ActionPtr> arrival;
-    arrival.push_back(engine::moveTo(0.3, designPoint(side.slot.x, side.slot.y)));
+    arrival.push_back(engine::moveTo(0.3, design(side.slot)));
     arrival.push_back(engine::fadeTo(0.0, kArmed));
     if (onArrived)
         arrival.push_back(engine::callFunc(std::move(onArrived)));
     tool->runAction(engine::sequence(std::move(arrival)));
-    if (shadow != nullptr)
-        shadow->setScale(averageRatio());
 }
 
 bool LevelScaffold::pickUpTool(engine::Sprite* tool) {
@@ -224,36 +357,35 @@ bool LevelScaffold::pickUpTool(engine::Sprite* tool) {
     return true;
 }
 
-void LevelScaffold::dragTool(engine::Sprite* tool) {
-    if (isDragging)
-        tool->setPosition(touchPoint);
-}
-
 bool LevelScaffold::dropHits(const engine::Sprite* tool, const engine::Sprite* shadow) {
     return tool->getBoundingBox().intersectsRect(shadow->getBoundingBox());
 }
 
-void LevelScaffold::placeTool(engine::Sprite* tool, engine::Sprite* shadow,
-                              std::initializer_list<engine::Sprite*> pieces) {
-    isDragging = false;
-    shadow->setScale(0.0f);
-    tool->setScale(0.0f);
-    const float avg = averageRatio();
-    for (auto* piece : pieces)
-        piece->setScale(avg);
-    if (pieces.size() > 0)
-        hand_->Particle((*pieces.begin())->getPosition(), 0.2f, false);
-}
-
 void LevelScaffold::returnToolToSlot(engine::Sprite* tool, const TraySide& side, int zOrder) {
     isDragging = false;
-    tool->setPosition(designPoint(side.slot.x, side.slot.y));
+    tool->setPosition(design(side.slot));
     tool->setOpacity(kArmed);
     tool->setLocalZOrder(zOrder);
 }
 
-void LevelScaffold::trayLeavesThen(std::function<void()> next) {
-    toolTray->runAction(
-        engine::sequence(engine::moveTo(0.2, designPoint(kTrayWaitingLeft.x, kTrayWaitingLeft.y)),
-                         engine::delayTime(0.3), engine::callFunc(std::move(next))));
+void LevelScaffold::runTrayExit(const TrayExit& exit, std::function<void()> next) {
+    std::vector<engine::ActionPtr> moves;
+    for (size_t i = 0; i < exit.count; ++i) {
+        const TrayMove& move = exit.moves[i];
+        switch (move.kind) {
+            case TrayMove::Kind::Slide:
+                moves.push_back(engine::moveTo(move.seconds, design(move.to)));
+                break;
+            case TrayMove::Kind::Flip:
+                moves.push_back(engine::flipX(true));
+                break;
+            case TrayMove::Kind::Wait:
+                moves.push_back(engine::delayTime(move.seconds));
+                break;
+        }
+    }
+    if (next)
+        moves.push_back(engine::callFunc(std::move(next)));
+    if (!moves.empty())
+        toolTray->runAction(engine::sequence(std::move(moves)));
 }

@@ -4,11 +4,13 @@
 // the level-complete hand-over and the tool tray cycle.
 
 #include <functional>
-#include <initializer_list>
 #include <memory>
+#include <optional>
+#include <span>
 
 #include "engine/engine.h"
 #include "levels/LevelWiring.h"
+#include "levels/ToolTray.h"
 
 class LevelScaffold : public engine::Layer {
   public:
@@ -38,20 +40,22 @@ class LevelScaffold : public engine::Layer {
     // Opacity marks of what a touch on a sprite may do.
     static constexpr uint8_t kArmed = 254;
     static constexpr uint8_t kIdle = 255;
-
-    // Where the tray and its tool come to rest, per side of the screen (design units).
-    struct TraySide {
-        engine::Vec2 trayIn;
-        engine::Vec2 slot;
-    };
-    static constexpr TraySide kLeftSide{{160, 500}, {223, 504}};
-    static constexpr TraySide kRightSide{{864, 500}, {801, 504}};
-    static constexpr engine::Vec2 kTrayWaitingLeft{-200, 500};
-    static constexpr engine::Vec2 kTrayWaitingRight{1224, 500};
     static constexpr int kHeldToolZ = 15;
+
+    // Tray levels: numbered as the levels count them (see NumberedSprites).
+    NumberedSprites trayTools;
+    NumberedSprites toolShadows;
+    NumberedSprites placedItems;
+    NumberedSprites extraPieces;
+    NumberedSprites extraShadows;
+
+    // A cancelled touch (the app went to the background) ends a drag as a miss.
+    virtual void onTouchesCancelled(engine::Touch* touch, engine::Event* event);
 
   protected:
     explicit LevelScaffold(const LevelWiring& wiring) : wiring_(wiring) {}
+    LevelScaffold(const LevelWiring& wiring, const ToolTrayTable& tray)
+        : wiring_(wiring), tray_(tray) {}
 
     // Engine layer, exit flag, step counter, settings panel and hand. False when the engine
     // refuses one of the layers.
@@ -70,30 +74,58 @@ class LevelScaffold : public engine::Layer {
     setting_panel* panel() const { return panel_; }
     Hand_Indication* hand() const { return hand_; }
     const LevelWiring& wiring() const { return wiring_; }
+    const ToolTrayTable& trayTable() const { return *tray_; }
 
-    // --- tool tray cycle ---
-    // A tap on the armed item popup: it shrinks away and then the first tool comes.
-    bool tapItemPopup(std::function<void()> firstToolAction);
-    // The entry sound, tray and tool slide in (the tool arms on arrival), the outline shows.
-    void bringToolOnTray(engine::Sprite* tool, engine::Sprite* shadow, const TraySide& side,
-                         std::function<void()> onArrived = {});
+    // --- building the tray's sprites ---
+    // A hidden sprite (scale 0) on the layer.
+    engine::Sprite* addHidden(const char* picture, engine::Vec2 designAt, int zOrder);
+    // Outline i and placed item i for i = 1, 2, ...: pictures formatted with i, outline first.
+    void addOutlinesAndPieces(const char* shadowPattern, const char* piecePattern,
+                              std::span<const TargetPoints> targets, int shadowZ, int pieceZ);
+    // Every tool of the table, waiting under the tray on its side.
+    void addTrayTools();
+
+    // --- the tray cycle, driven by the table ---
+    // Tool k's action: entry sound, tray and tool slide in (the tool arms on arrival), its
+    // outlines show, and tool 1's hint starts once it is there.
+    void bringToolOnTray(int k);
+    // What the item popup and every exit call for tool k; a level overrides it only for tools
+    // that do not come the usual way.
+    virtual void trayToolAction(int k) { bringToolOnTray(k); }
+    // Right at the hit on the last tool.
+    virtual void allToolsPlaced() {}
+
+    // The touch handlers' tray parts; each says whether it took the touch, so a level can try
+    // its own objects first and fall through to these.
+    bool tapItemPopup();
+    bool pickUpTrayTool();
+    bool dragTrayTool();
+    bool dropTrayTool();
+    bool cancelTrayDrag();
+
+    // --- pieces of the cycle, for tools a level moves itself ---
+    void slideTrayIn(const TraySide& side);
+    // To the slot in 0.3 s, armed on arrival, then `onArrived`.
+    void rideToSlot(engine::Sprite* tool, const TraySide& side,
+                    std::function<void()> onArrived = {});
     // A touch inside an armed tool takes it up.
     bool pickUpTool(engine::Sprite* tool);
-    void dragTool(engine::Sprite* tool);
     static bool dropHits(const engine::Sprite* tool, const engine::Sprite* shadow);
-    // Tool and outline go, the pieces show, a burst plays at the first piece.
-    void placeTool(engine::Sprite* tool, engine::Sprite* shadow,
-                   std::initializer_list<engine::Sprite*> pieces);
     // A drop elsewhere: back on the slot at once, armed again.
     void returnToolToSlot(engine::Sprite* tool, const TraySide& side, int zOrder);
-    // The usual exit: back off-screen left, a pause, then the next tool.
-    void trayLeavesThen(std::function<void()> next);
+    // The tray's moves after a hit, then `next` (if any).
+    void runTrayExit(const TrayExit& exit, std::function<void()> next);
 
   private:
     void placeCharacter(engine::SkeletonAnimation& skeleton) const;
     void startIdleCycle();
 
+    bool trayToolHeld() const;
+    void placeTrayTool(int k);
+    void showNumbered(const NumberedSprites& row, const Numbers& numbers, float scale) const;
+
     LevelWiring wiring_;
+    std::optional<ToolTrayTable> tray_;
     setting_panel* panel_ = nullptr;
     Hand_Indication* hand_ = nullptr;
 };

@@ -5,11 +5,7 @@
 #include "app/EmptyNode.h"
 #include "app/GameState.h"
 #include "app/ScreenLayer.h"
-#include "levels/Level_1.h"
-#include "levels/Level_2.h"
-#include "levels/Level_3.h"
-#include "levels/Level_4.h"
-#include "levels/Level_5.h"
+#include "levels/LevelScenes.h"
 #include "screens/Main_Screen.h"
 
 namespace {
@@ -114,25 +110,9 @@ void LevelScreen::addSparkles() {
 }
 
 void LevelScreen::selectScreen() {
-    switch (which_level) {
-        case 1:
-            director().replaceScene(Level_1::createScene());
-            break;
-        case 2:
-            director().replaceScene(Level_2::createScene());
-            break;
-        case 3:
-            director().replaceScene(Level_3::createScene());
-            break;
-        case 4:
-            director().replaceScene(Level_4::createScene());
-            break;
-        case 5:
-            director().replaceScene(Level_5::createScene());
-            break;
-        default:
-            break;
-    }
+    auto scene = levelScene(which_level);
+    if (scene != nullptr)
+        director().replaceScene(std::move(scene));
 }
 
 void LevelScreen::homeScreen() {

@@ -6,33 +6,12 @@
 #include "app/GameState.h"
 #include "app/ScreenLayer.h"
 #include "bridge/BridgeClass.h"
-#include "levels/Level_1.h"
-#include "levels/Level_2.h"
-#include "levels/Level_3.h"
-#include "levels/Level_4.h"
-#include "levels/Level_5.h"
+#include "levels/LevelScenes.h"
 #include "screens/loading_add.h"
 
 namespace {
 
 constexpr const char* kScreenshotFile = "ScreenShot.png";
-
-std::unique_ptr<engine::Scene> levelScene(int level) {
-    switch (level) {
-        case 1:
-            return Level_1::createScene();
-        case 2:
-            return Level_2::createScene();
-        case 3:
-            return Level_3::createScene();
-        case 4:
-            return Level_4::createScene();
-        case 5:
-            return Level_5::createScene();
-        default:
-            return nullptr;
-    }
-}
 
 std::string screenshotPath() {
     const auto* files = engine::Director::getInstance()->getFiles();

@@ -49,6 +49,11 @@ void Harness::touchUp(Vec2 point) {
     step();
 }
 
+void Harness::touchCancel() {
+    platform_->touchCancel({});
+    step();
+}
+
 void Harness::tap(Vec2 point) {
     touchDown(point);
     touchUp(point);

@@ -48,6 +48,8 @@ class Harness {
     void touchDown(Vec2 point);
     void touchMove(Vec2 point);
     void touchUp(Vec2 point);
+    // The platform takes the finger away (the app leaves the foreground).
+    void touchCancel();
     // Pressed and released, then one step. 6 is back.
     void key(int code = 6);
 
