@@ -5,6 +5,8 @@
                                               DX,DY the item stands that far from the outline's
                                               centre (design units, y up) and the outline is
                                               drawn there, on a canvas grown to keep it centred
+  svgtool.py shadow A.svg+B.svg OUT.svg DA+DB  one outline of several pieces, each at its own
+                                              DX,DY from the outline's centre
   svgtool.py rotate SRC.svg DEGREES OUT.svg   the picture turned about its centre
   svgtool.py wire TABLE K OUT.svg             wire K of the circuit board, end to end
   svgtool.py panel TEMPLATE TABLE OUT.svg    circuit board with pads and tracks
@@ -69,14 +71,23 @@ def header(w, h):
             'width="%g" height="%g" viewBox="0 0 %g %g">\n' % (w, h, w, h))
 
 
-def shadow(item_path, out_path, offset="0,0"):
-    text = read(item_path)
-    iw, ih = svg_size(text)
-    dx, dy = (float(v) for v in offset.split(","))
-    w, h = iw + 2 * abs(dx), ih + 2 * abs(dy)
-    # the item's top-left corner on the grown canvas (y down there)
-    ox, oy = (w - iw) / 2 + dx, (h - ih) / 2 - dy
-    body = '<g transform="translate(%g %g)">%s</g>' % (ox, oy, prefix_ids(svg_body(text), "it_"))
+def shadow(item_paths, out_path, offsets=None):
+    paths = item_paths.split("+")
+    deltas = offsets.split("+") if offsets else ["0,0"] * len(paths)
+    if len(deltas) != len(paths):
+        sys.exit("shadow: one DX,DY per piece")
+    pieces = []
+    half_w = half_h = 0.0
+    for k, (path, delta) in enumerate(zip(paths, deltas)):
+        text = read(path)
+        iw, ih = svg_size(text)
+        dx, dy = (float(v) for v in delta.split(","))
+        half_w, half_h = max(half_w, iw / 2 + abs(dx)), max(half_h, ih / 2 + abs(dy))
+        pieces.append((iw, ih, dx, dy, prefix_ids(svg_body(text), "it%d_" % k)))
+    # every piece's top-left corner on a canvas centred on the outline's point (y down there)
+    w, h = 2 * half_w, 2 * half_h
+    body = "".join('<g transform="translate(%g %g)">%s</g>' % (
+        (w - iw) / 2 + dx, (h - ih) / 2 - dy, b) for iw, ih, dx, dy, b in pieces)
     rim = 5
     # The item's alpha gives the silhouette: a translucent dark fill, and a light rim
     # (the silhouette less its eroded self) cut into dashes by a stripe mask.
