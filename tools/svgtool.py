@@ -49,6 +49,22 @@ def svg_size(text):
     return float(w.group(1)), float(h.group(1))
 
 
+def view_transform(text):
+    """What the root's viewBox does to its body, for pasting the body elsewhere at its size."""
+    w, h = svg_size(text)
+    head = re.search(r"<svg\b[^>]*>", text, re.S).group(0)
+    m = re.search(r'\bviewBox="([^"]+)"', head)
+    if not m:
+        return ""
+    vx, vy, vw, vh = (float(v) for v in m.group(1).replace(",", " ").split())
+    if (vx, vy, vw, vh) == (0, 0, w, h):
+        return ""
+    # the default preserveAspectRatio: uniform scale, centred
+    k = min(w / vw, h / vh)
+    return "translate(%g %g) scale(%g) translate(%g %g)" % (
+        (w - vw * k) / 2, (h - vh * k) / 2, k, -vx, -vy)
+
+
 def svg_body(text):
     """Everything inside the root <svg> element."""
     start = re.search(r"<svg\b[^>]*>", text, re.S).end()
@@ -83,7 +99,8 @@ def shadow(item_paths, out_path, offsets=None):
         iw, ih = svg_size(text)
         dx, dy = (float(v) for v in delta.split(","))
         half_w, half_h = max(half_w, iw / 2 + abs(dx)), max(half_h, ih / 2 + abs(dy))
-        pieces.append((iw, ih, dx, dy, prefix_ids(svg_body(text), "it%d_" % k)))
+        body = '<g transform="%s">%s</g>' % (view_transform(text), prefix_ids(svg_body(text), "it%d_" % k))
+        pieces.append((iw, ih, dx, dy, body))
     # every piece's top-left corner on a canvas centred on the outline's point (y down there)
     w, h = 2 * half_w, 2 * half_h
     body = "".join('<g transform="translate(%g %g)">%s</g>' % (
@@ -92,11 +109,11 @@ def shadow(item_paths, out_path, offsets=None):
     # The item's alpha gives the silhouette: a translucent dark fill, and a light rim
     # (the silhouette less its eroded self) cut into dashes by a stripe mask.
     out = header(w, h) + """<defs>
-  <filter id="sil" x="0" y="0" width="1" height="1" filterUnits="objectBoundingBox">
+  <filter id="sil" x="0" y="0" width="%(w)g" height="%(h)g" filterUnits="userSpaceOnUse">
     <feColorMatrix in="SourceAlpha" type="matrix"
       values="0 0 0 0 0.10  0 0 0 0 0.14  0 0 0 0 0.25  0 0 0 0.5 0"/>
   </filter>
-  <filter id="rim" x="0" y="0" width="1" height="1" filterUnits="objectBoundingBox">
+  <filter id="rim" x="0" y="0" width="%(w)g" height="%(h)g" filterUnits="userSpaceOnUse">
     <feMorphology in="SourceAlpha" operator="erode" radius="%(rim)d" result="in"/>
     <feComposite in="SourceAlpha" in2="in" operator="out" result="ring"/>
     <feFlood flood-color="#FFF3E0" result="cream"/>

@@ -358,26 +358,71 @@ TEST_F(PictureRules, BackgroundsFillTheWindow) {
 }
 
 // An outline drawn apart from its item grows by the distance on both sides, so it stays
-// centred on its own point.
-TEST_F(PictureRules, OutlinesHaveTheSizeOfTheirItems) {
-    for (const auto& line : readLines(kSourceDir / "assets/data/shadows.txt")) {
-        std::istringstream in(line);
-        std::string outline, item;
-        std::getline(in, outline, '|');
-        std::getline(in, item, '|');
-        item += ".png";
+// centred on its own point, and its silhouette covers the item where the item stands; an
+// outline of several pieces does so for each of them.
+TEST_F(PictureRules, OutlinesHaveTheSizeOfTheirItemsAndCoverThem) {
+    const auto split = [](const std::string& text, char by) {
+        std::vector<std::string> parts;
+        std::istringstream in(text);
+        for (std::string part; std::getline(in, part, by);)
+            parts.push_back(part);
+        return parts;
+    };
+    struct Piece {
+        std::string name;
         double dx = 0, dy = 0;
-        char comma = 0;
-        in >> dx >> comma >> dy;
-        if (!drawn(outline) || !drawn(item)) {
-            continue;
+    };
+    for (const auto& line : readLines(kSourceDir / "assets/data/shadows.txt")) {
+        const auto fields = split(line, '|');
+        ASSERT_GE(fields.size(), 2u) << line;
+        const std::string& outline = fields[0];
+        const auto items = split(fields[1], '+');
+        const auto offsets =
+            fields.size() > 2 ? split(fields[2], '+') : std::vector<std::string>(items.size());
+        ASSERT_EQ(offsets.size(), items.size()) << line;
+        std::vector<Piece> pieces;
+        for (size_t i = 0; i < items.size(); ++i) {
+            Piece piece{items[i] + ".png"};
+            char comma = 0;
+            std::istringstream(offsets[i]) >> piece.dx >> comma >> piece.dy;
+            pieces.push_back(piece);
         }
-        const auto itemSize = pngSize(item);
-        ASSERT_TRUE(itemSize) << item;
-        const std::array<int, 2> grown{
-            (*itemSize)[0] + static_cast<int>(std::lround(2 * std::abs(dx))),
-            (*itemSize)[1] + static_cast<int>(std::lround(2 * std::abs(dy)))};
-        EXPECT_EQ(pngSize(outline), grown) << outline << " vs " << item;
+        if (!drawn(outline) || !std::all_of(pieces.begin(), pieces.end(),
+                                            [&](const Piece& p) { return drawn(p.name); }))
+            continue;
+
+        std::array<int, 2> grown{0, 0};
+        for (const Piece& piece : pieces) {
+            const auto size = pngSize(piece.name);
+            ASSERT_TRUE(size) << piece.name;
+            grown[0] = std::max(grown[0],
+                                (*size)[0] + static_cast<int>(std::lround(2 * std::abs(piece.dx))));
+            grown[1] = std::max(grown[1],
+                                (*size)[1] + static_cast<int>(std::lround(2 * std::abs(piece.dy))));
+        }
+        EXPECT_EQ(pngSize(outline), grown) << line;
+
+        const auto shadow = decode(outline);
+        ASSERT_TRUE(shadow) << outline;
+        for (const Piece& piece : pieces) {
+            const auto pic = decode(piece.name);
+            ASSERT_TRUE(pic) << piece.name;
+            // The piece's top-left pixel on the outline (y down in pictures, up in the design).
+            const int left =
+                static_cast<int>(std::lround((shadow->width - pic->width) / 2.0 + piece.dx));
+            const int top =
+                static_cast<int>(std::lround((shadow->height - pic->height) / 2.0 - piece.dy));
+            int solid = 0, covered = 0;
+            for (int y = 0; y < pic->height; ++y) {
+                for (int x = 0; x < pic->width; ++x) {
+                    if (pic->alpha(x, y) < 200)
+                        continue;
+                    ++solid;
+                    covered += shadow->alpha(left + x, top + y) > 0 ? 1 : 0;
+                }
+            }
+            EXPECT_GE(covered, solid * 99 / 100) << outline << " misses " << piece.name;
+        }
     }
 }
 
