@@ -1,11 +1,33 @@
 #pragma once
-// Level 3: a bare stand-in until its experiment is built.
+// The third experiment: a light, a disc and a rainbow. Four things come on the tray; once they
+// stand on the table a switch turns the light on and the disc throws a rainbow.
 
 #include <memory>
 
-#include "engine/engine.h"
+#include "levels/LevelScaffold.h"
 
-class Level_3 : public engine::Layer {
+class Level_3 : public LevelScaffold {
   public:
+    Level_3();
     static std::unique_ptr<engine::Scene> createScene();
+    bool init() override;
+
+    void tool_1_Action() { bringToolOnTray(1); }
+    void tool_2_Action() { bringToolOnTray(2); }
+    void tool_3_Action() { bringToolOnTray(3); }
+    void tool_4_Action() { bringToolOnTray(4); }
+
+    bool onTouchesBegan(engine::Touch* touch, engine::Event* event) override;
+    void levelComplate();
+
+    engine::Sprite* lightSwitch = nullptr;
+    engine::Sprite* lightBeam = nullptr;
+    engine::Sprite* rainbow = nullptr;
+
+  protected:
+    void allToolsPlaced() override;
+
+  private:
+    void buildTable();
+    bool tapLightSwitch();
 };

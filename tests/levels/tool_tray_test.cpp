@@ -12,7 +12,7 @@ namespace {
 using engine::Vec2;
 
 const Vec2 kItemPopup{512, 384};
-const Vec2 kAway{800, 650};
+const Vec2 kAway{620, 690};
 constexpr std::array<TargetPoints, 3> kTargets{
     {{{512, 295}, {512, 295}}, {{793, 382}, {793, 402}}, {{197, 405}, {197, 405}}}};
 constexpr Vec2 kExtraOutline{350, 600};
@@ -61,7 +61,7 @@ class TrayLevel : public LevelScaffold {
         addRoomAndCharacter();
         addTrayPopups();
         addOutlinesAndPieces("L3_tool_%d_shadow.png", "L3_dish_item_%d.png", kTargets, 10, 0);
-        extraShadows.add(addHidden("L3_tool_2_shadow.png", kExtraOutline, 10));
+        extraShadows.add(addHidden("L3_tool_1_shadow.png", kExtraOutline, 10));
         extraPieces.add(addHidden("L3_CD.png", {600, 300}, 0));
         addTrayTools();
         openInputLater();

@@ -1,0 +1,154 @@
+// Level 3 played by a finger from launch: the level list's third page, the tray's four tools
+// (with an early touch and a missed drop on the way), the switch, the level-complete popup and
+// its replay. Only touches, keys and time move the game; members are only read.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/GameState.h"
+#include "levels/Level_3.h"
+#include "support/game_harness.h"
+
+namespace {
+
+using engine::Vec2;
+
+constexpr Vec2 kPlay{275, 181};
+constexpr Vec2 kRightArrow{914, 384};
+constexpr Vec2 kCentrePage{512, 384};
+constexpr Vec2 kItemPopup{512, 384};
+constexpr Vec2 kLeftSlot{223, 504};
+constexpr Vec2 kRightSlot{801, 504};
+constexpr Vec2 kSwitch{199, 579};
+constexpr Vec2 kExitYes{812, 544};
+constexpr Vec2 kPopupReplay{515, 175};
+// Where each tool goes: the disc, the screen's raised outline, the stand, the torch.
+constexpr Vec2 kOutlines[] = {{512, 295}, {793, 472}, {197, 405}, {225, 508}};
+
+class Level3Journey : public ::testing::Test {
+  protected:
+    std::string currentScene() {
+        const auto all = h.trace().textsOf("scene");
+        return all.empty() ? std::string() : all.back();
+    }
+    int count(const std::string& kind, const std::string& text) {
+        const auto all = h.trace().textsOf(kind);
+        return static_cast<int>(std::count(all.begin(), all.end(), text));
+    }
+
+    void launchToPageThree() {
+        h.launch();
+        h.advance(7.1);
+        ASSERT_EQ(currentScene(), "Main_Screen");
+        h.advance(2.0);
+        h.tap(kPlay);
+        h.advance(2.6);
+        ASSERT_EQ(currentScene(), "LevelScreen");
+        h.advance(1.0);
+        h.tap(kRightArrow);
+        h.advance(1.2);
+        h.tap(kRightArrow);
+        h.advance(1.2);
+        ASSERT_EQ(which_level, 3);
+    }
+
+    void enterLevel3() {
+        h.tap(kCentrePage);
+        ASSERT_TRUE(h.stepUntil([&] { return currentScene() == "Level_3"; }, 2.0));
+    }
+
+    void slide(Vec2 from, Vec2 to) {
+        h.drag({from, {(from.x + to.x) / 2, (from.y + to.y) / 2}, to});
+    }
+
+    // From the start of Level 3 to its popup; `earlyAndWrong` adds an early tap on the item
+    // popup, a touch on tool 1 while it rides in, and a missed drop of tool 3.
+    void playLevel3(bool earlyAndWrong) {
+        auto* level = h.runningLayer<Level_3>();
+        const int popups = count("overlay", "StarPopup");
+        const int entries = count("sound", "entry_Sound.mp3");
+        if (earlyAndWrong) {
+            h.advance(3.0);
+            h.tap(kItemPopup);  // still popping in
+            EXPECT_EQ(count("sound", "entry_Sound.mp3"), entries);
+            h.advance(2.0);
+        } else {
+            h.advance(5.0);
+        }
+        h.tap(kItemPopup);
+        h.advance(0.6 + 0.15);
+        if (earlyAndWrong) {
+            h.touchDown({43, 504});  // where tool 1 is halfway in
+            EXPECT_FALSE(level->isDragging);
+            h.touchUp({43, 504});
+        }
+        h.advance(0.3);
+        slide(kLeftSlot, kOutlines[0]);
+        h.advance(0.9);
+        slide(kLeftSlot, kOutlines[1]);
+        h.advance(0.9);
+        if (earlyAndWrong) {
+            slide(kRightSlot, {600, 650});
+            EXPECT_EQ(level->step, 3);
+            EXPECT_EQ(level->trayTools[3]->getPosition(), kRightSlot);
+        }
+        slide(kRightSlot, kOutlines[2]);
+        h.advance(0.7);
+        slide(kRightSlot, kOutlines[3]);
+        EXPECT_EQ(count("sound", "entry_Sound.mp3"), entries + 4);
+        h.advance(1.5);
+        h.tap(kSwitch);
+        h.advance(2.8);
+        ASSERT_EQ(count("overlay", "StarPopup"), popups + 1);
+        h.advance(1.1);
+    }
+
+    qbtest::GameHarness h;
+};
+
+TEST_F(Level3Journey, FromTheListToTheRainbowThenPlaysAgain) {
+    launchToPageThree();
+    enterLevel3();
+    const auto* first = h.runningLayer<Level_3>();
+    playLevel3(true);
+    EXPECT_EQ(first->lightSwitch->getFileName(), "L3_Switch_on.png");
+
+    h.tap(kPopupReplay);
+    h.advance(1.0);
+    EXPECT_EQ(count("scene", "Level_3"), 2);
+    const auto* fresh = h.runningLayer<Level_3>();
+    EXPECT_EQ(fresh->step, 1);
+    EXPECT_FLOAT_EQ(fresh->lightSwitch->getScale(), 0.0f);
+    EXPECT_FALSE(fresh->toolTray->isFlippedX());
+    EXPECT_EQ(fresh->trayTools[4]->getPosition(), (Vec2{1161, 504}));
+    playLevel3(false);
+}
+
+TEST_F(Level3Journey, LetsGoOfAToolBehindTheExitPopupAndLeaves) {
+    launchToPageThree();
+    enterLevel3();
+    const auto* level = h.runningLayer<Level_3>();
+    h.advance(5.0);
+    h.tap(kItemPopup);
+    h.advance(1.0);
+    h.touchDown(kLeftSlot);
+    h.touchMove({400, 600});
+    h.key(6);
+    h.advance(0.5);
+    EXPECT_TRUE(isExitPopupVisible);
+    h.touchUp({812, 600});
+    EXPECT_FALSE(level->isDragging);
+    EXPECT_EQ(level->trayTools[1]->getPosition(), kLeftSlot);
+    h.tap(kExitYes);
+    h.advance(1.5);
+    EXPECT_EQ(currentScene(), "LevelScreen");
+    // The page is still the third, and the level starts afresh.
+    enterLevel3();
+    EXPECT_EQ(count("scene", "Level_3"), 2);
+    playLevel3(false);
+}
+
+}  // namespace
