@@ -2,59 +2,24 @@
 // list, wiring the board terminal to terminal, to the level-complete popup and on from there.
 // Only touches, keys and time move the game; the trace tells where it is.
 
-#include <gtest/gtest.h>
-
-#include <algorithm>
 #include <array>
-#include <string>
-#include <vector>
 
-#include "support/game_harness.h"
+#include "journey_fixture.h"
 
 namespace {
 
 using engine::Vec2;
+using namespace journey;
 
-constexpr Vec2 kPlay{275, 181};
-constexpr Vec2 kCentrePage{512, 384};
 constexpr Vec2 kRoomSwitch{290, 224};
 constexpr Vec2 kBoardSwitch{290, 110};
-constexpr Vec2 kSettings{969, 698};
-constexpr Vec2 kLeaveUnfolded{969, 510};
-constexpr Vec2 kExitYes{812, 544};
-constexpr Vec2 kExitNo{812, 384};
-constexpr Vec2 kPopupLevelList{320, 175};
-constexpr Vec2 kPopupReplay{515, 175};
 constexpr std::array<Vec2, 7> kStarts{
     {{199, 600}, {610, 605}, {534, 509}, {708, 438}, {535, 342}, {634, 236}, {475, 179}}};
 constexpr std::array<Vec2, 7> kEnds{
     {{412, 606}, {476, 509}, {687, 437}, {476, 343}, {633, 283}, {535, 179}, {349, 150}}};
 
-class Level1Journey : public ::testing::Test {
+class Level1Journey : public LevelJourney {
   protected:
-    std::vector<std::string> scenes() { return h.trace().textsOf("scene"); }
-    std::string currentScene() {
-        const auto all = scenes();
-        return all.empty() ? std::string() : all.back();
-    }
-    int count(const std::string& kind, const std::string& text) {
-        const auto all = h.trace().textsOf(kind);
-        return static_cast<int>(std::count(all.begin(), all.end(), text));
-    }
-
-    void launchToTheList() {
-        h.launch();
-        h.advance(7.1);
-        ASSERT_EQ(currentScene(), "Main_Screen");
-        h.advance(2.0);
-        h.tap(kPlay);
-        h.advance(0.5);
-        ASSERT_EQ(currentScene(), "loading_add");
-        h.advance(2.1);
-        ASSERT_EQ(currentScene(), "LevelScreen");
-        h.advance(1.0);
-    }
-
     void enterLevel1() {
         h.tap(kCentrePage);
         h.advance(1.0);
@@ -78,8 +43,6 @@ class Level1Journey : public ::testing::Test {
         h.advance(2.5);
         ASSERT_EQ(count("overlay", "StarPopup"), popups + 1);
     }
-
-    qbtest::GameHarness h;
 };
 
 TEST_F(Level1Journey, WiresTheLampToThePopupThenPlaysAgain) {

@@ -2,52 +2,26 @@
 // (with an early touch and a missed drop on the way), the switch, the level-complete popup and
 // its replay. Only touches, keys and time move the game; members are only read.
 
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <string>
-#include <vector>
-
 #include "app/GameState.h"
+#include "journey_fixture.h"
 #include "levels/Level_3.h"
-#include "support/game_harness.h"
 
 namespace {
 
 using engine::Vec2;
+using namespace journey;
 
-constexpr Vec2 kPlay{275, 181};
-constexpr Vec2 kRightArrow{914, 384};
-constexpr Vec2 kCentrePage{512, 384};
 constexpr Vec2 kItemPopup{512, 384};
 constexpr Vec2 kLeftSlot{223, 504};
 constexpr Vec2 kRightSlot{801, 504};
 constexpr Vec2 kSwitch{199, 579};
-constexpr Vec2 kExitYes{812, 544};
-constexpr Vec2 kPopupReplay{515, 175};
 // Where each tool goes: the disc, the screen's raised outline, the stand, the torch.
 constexpr Vec2 kOutlines[] = {{512, 295}, {793, 472}, {197, 405}, {225, 508}};
 
-class Level3Journey : public ::testing::Test {
+class Level3Journey : public LevelJourney {
   protected:
-    std::string currentScene() {
-        const auto all = h.trace().textsOf("scene");
-        return all.empty() ? std::string() : all.back();
-    }
-    int count(const std::string& kind, const std::string& text) {
-        const auto all = h.trace().textsOf(kind);
-        return static_cast<int>(std::count(all.begin(), all.end(), text));
-    }
-
     void launchToPageThree() {
-        h.launch();
-        h.advance(7.1);
-        ASSERT_EQ(currentScene(), "Main_Screen");
-        h.advance(2.0);
-        h.tap(kPlay);
-        h.advance(2.6);
-        ASSERT_EQ(currentScene(), "LevelScreen");
-        h.advance(1.0);
+        launchToTheList();
         h.tap(kRightArrow);
         h.advance(1.2);
         h.tap(kRightArrow);
@@ -105,8 +79,6 @@ class Level3Journey : public ::testing::Test {
         ASSERT_EQ(count("overlay", "StarPopup"), popups + 1);
         h.advance(1.1);
     }
-
-    qbtest::GameHarness h;
 };
 
 TEST_F(Level3Journey, FromTheListToTheRainbowThenPlaysAgain) {

@@ -1,0 +1,53 @@
+#pragma once
+// The whole game run from launch for journeys by touch: where the trace says the game is, and
+// the way from launch to the level list.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "support/game_harness.h"
+
+// Where a finger finds the screens' buttons (design units).
+namespace journey {
+inline constexpr engine::Vec2 kPlay{275, 181};
+inline constexpr engine::Vec2 kRightArrow{914, 384};
+inline constexpr engine::Vec2 kCentrePage{512, 384};
+inline constexpr engine::Vec2 kSettings{969, 698};
+inline constexpr engine::Vec2 kLeaveUnfolded{969, 510};
+inline constexpr engine::Vec2 kExitYes{812, 544};
+inline constexpr engine::Vec2 kExitNo{812, 384};
+inline constexpr engine::Vec2 kPopupLevelList{320, 175};
+inline constexpr engine::Vec2 kPopupReplay{515, 175};
+}  // namespace journey
+
+class LevelJourney : public ::testing::Test {
+  protected:
+    std::vector<std::string> scenes() { return h.trace().textsOf("scene"); }
+    std::string currentScene() {
+        const auto all = scenes();
+        return all.empty() ? std::string() : all.back();
+    }
+    int count(const std::string& kind, const std::string& text) {
+        const auto all = h.trace().textsOf(kind);
+        return static_cast<int>(std::count(all.begin(), all.end(), text));
+    }
+
+    // Launch, the title's Play, the loading screen, until the list takes touches.
+    void launchToTheList() {
+        h.launch();
+        h.advance(7.1);
+        ASSERT_EQ(currentScene(), "Main_Screen");
+        h.advance(2.0);
+        h.tap(journey::kPlay);
+        h.advance(0.5);
+        ASSERT_EQ(currentScene(), "loading_add");
+        h.advance(2.1);
+        ASSERT_EQ(currentScene(), "LevelScreen");
+        h.advance(1.0);
+    }
+
+    qbtest::GameHarness h;
+};
