@@ -1,8 +1,5 @@
 #include "bridge/AdSdkBridge.h"
 
-#include <locale>
-#include <sstream>
-
 #include "app/GameState.h"
 #include "bridge/HostAccess.h"
 
@@ -53,14 +50,4 @@ int AdSdkBridge::Get_Banner_Height() {
         return 0;
     return parseBannerHeight(
         host->callStaticStringMethod(kAdSdkClassPath, "Get_Banner_Height", "()Ljava/lang/String;"));
-}
-
-int AdSdkBridge::parseBannerHeight(const std::string& text) {
-    std::istringstream in(text);
-    in.imbue(std::locale::classic());
-    int height = 0;
-    // A failed read (no number, or one too large for an int) counts as no banner.
-    if (!(in >> height))
-        return 0;
-    return height;
 }

@@ -3,6 +3,7 @@
 #include "desktop/numbers.h"
 #include "desktop/quoted.h"
 
+#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -28,11 +29,15 @@ std::vector<std::string_view> splitWords(std::string_view line) {
 }
 
 // Far outside the screen is fine; a number no float can hold is not.
-constexpr double kMaxCoordinate = 1'000'000.0;
+constexpr float kMaxCoordinate = 1'000'000.0f;
 
-std::optional<double> parseCoordinate(std::string_view text) {
-    const auto value = parseNumber(text);
-    if (!value || std::abs(*value) > kMaxCoordinate)
+// Read as a float, so the shortest text of a recorded float reads back as that float.
+std::optional<float> parseCoordinate(std::string_view text) {
+    float value = 0.0f;
+    const auto* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc{} || ptr != end || !std::isfinite(value) ||
+        std::abs(value) > kMaxCoordinate)
         return {};
     return value;
 }
@@ -98,7 +103,7 @@ std::optional<std::string> parseEvent(const std::vector<std::string_view>& words
         if (!x || !y)
             return "bad point " +
                    desktop::quoted(std::string(words[2]) + " " + std::string(words[3]));
-        event.point = {static_cast<float>(*x), static_cast<float>(*y)};
+        event.point = {*x, *y};
     } else if (wanted == 1) {
         const auto key = parseInteger<int>(words[2]);
         if (!key || *key < 0)
