@@ -1,0 +1,19 @@
+// The random player's short batch: a few dozen games of random taps, drags, back keys and trips
+// to the background, under the sanitizers. The long batch is scripts/random-play.sh.
+#include <gtest/gtest.h>
+
+#include <iostream>
+
+#include "support/random_player.h"
+
+namespace {
+
+TEST(RandomPlay, AShortBatchKeepsTheRulesAndReachesEveryLevel) {
+    const qbtest::PlayFigures figures = qbtest::playBatch(1, 48, 150);
+    std::cout << figures.summary();
+    EXPECT_TRUE(figures.problems.empty()) << figures.summary();
+    for (const char* level : {"Level_1", "Level_2", "Level_3", "Level_4", "Level_5"})
+        EXPECT_GT(figures.scenesStarted.count(level), 0u) << level << "\n" << figures.summary();
+}
+
+}  // namespace

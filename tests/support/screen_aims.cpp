@@ -1,0 +1,117 @@
+// What each screen offers a finger, for the random player: one entry per screen or overlay.
+// Pictures that are hit-tested without being armed (invisible, or marked 255) are named here;
+// menus, buttons and armed pictures are found on every screen anyway.
+
+#include "app/GameState.h"
+#include "levels/Level_1.h"
+#include "runjump/Run_And_Jump.h"
+#include "screens/LevelScreen.h"
+#include "screens/Main_Screen.h"
+#include "screens/StarPopup.h"
+#include "screens/loading_add.h"
+#include "support/random_player.h"
+
+namespace qbtest {
+namespace {
+
+void addTap(Offers& offers, const engine::Node* node) {
+    Vec2 centre;
+    if (node != nullptr && touchableCentre(*node, centre))
+        offers.taps.push_back(centre);
+}
+
+// Hit-tested though invisible: the centre of its box, whatever it shows.
+void addHiddenTap(Offers& offers, const engine::Node* node) {
+    if (node == nullptr || node->getParent() == nullptr)
+        return;
+    const engine::Rect box = node->getBoundingBox();
+    if (!box.isEmpty())
+        offers.taps.push_back(
+            node->getParent()->convertToWorldSpace({box.getMidX(), box.getMidY()}));
+}
+
+void addDrag(Offers& offers, const engine::Node* from, const engine::Node* to) {
+    Vec2 a;
+    Vec2 b;
+    if (from != nullptr && to != nullptr && touchableCentre(*from, a) && touchableCentre(*to, b))
+        offers.drags.emplace_back(a, b);
+}
+
+// An entry for layer class L: `offers` is called for each node of that class in the scene.
+template <class L>
+ScreenAim aimAt(std::string name, double longestInputClosure,
+                std::function<void(L&, Offers&)> offers) {
+    ScreenAim aim;
+    aim.name = std::move(name);
+    aim.longestInputClosure = longestInputClosure;
+    aim.offers = [offers = std::move(offers)](engine::Node& node, Offers& out) {
+        auto* layer = dynamic_cast<L*>(&node);
+        if (layer == nullptr)
+            return false;
+        offers(*layer, out);
+        return true;
+    };
+    return aim;
+}
+
+std::vector<ScreenAim> makeAims() {
+    std::vector<ScreenAim> aims;
+
+    // 2 s closed at set-up; Home on the level list adds its 0.5 s press before it.
+    aims.push_back(aimAt<Main_Screen>("Main_Screen", 2.5, [](Main_Screen& s, Offers& o) {
+        addHiddenTap(o, s.playButton);
+        addTap(o, s.soundButton);
+        addTap(o, s.ratingButton);
+        addTap(o, s.moreButton);
+        addTap(o, s.titleLetters[10]);  // letter 11 plays the title's jingle
+    }));
+    // Play stays closed through the loading screen until the level list opens (0.4 s + 2 s).
+    aims.push_back(aimAt<loading_add>("loading_add", 2.5, [](loading_add&, Offers&) {}));
+    aims.push_back(aimAt<LevelScreen>("LevelScreen", 2.5, [](LevelScreen& s, Offers& o) {
+        addTap(o, s.leftArrow);
+        // Twice as likely as the rest, so that the later pages get their turn too.
+        addTap(o, s.rightArrow);
+        addTap(o, s.rightArrow);
+        addTap(o, s.homeButton);
+        if (which_level >= 1 && which_level <= 5)
+            addTap(o, s.levelPages[static_cast<size_t>(which_level - 1)]);
+    }));
+    // A level and its popup keep input closed for their first second.
+    auto level1 = aimAt<Level_1>("Level_1", 1.0, [](Level_1& s, Offers& o) {
+        addTap(o, s.roomSwitch);
+        addTap(o, s.boardSwitch);
+        for (size_t k = 0; k < s.wires.size(); ++k) {
+            addDrag(o, s.wireStarts[k], s.wireEnds[k]);
+            // The wire the hand points at, twice as likely.
+            if (static_cast<int>(k) == s.wireIndex)
+                addDrag(o, s.wireStarts[k], s.wireEnds[k]);
+        }
+    });
+    level1.startHere = [] { return Level_1::createScene(); };
+    aims.push_back(std::move(level1));
+    aims.push_back(aimAt<StarPopup>("StarPopup", 1.0, [](StarPopup& s, Offers& o) {
+        addTap(o, s.levelListButton);
+        addTap(o, s.shareButton);
+        addTap(o, s.replayButton);
+    }));
+    // Closed until the countdown has run (5 s), after a 0.3 s fade from Level 2.
+    auto runAndJump = aimAt<Run_And_Jump>(
+        "Run_And_Jump", 5.4, [](Run_And_Jump& s, Offers& o) { addHiddenTap(o, s.tapArea); });
+    runAndJump.slowMotionRuns = [](engine::Node& root) {
+        auto* game = dynamic_cast<Run_And_Jump*>(&root);
+        return game != nullptr && game->carLayer != nullptr &&
+               game->carLayer->getNumberOfRunningActions() > 0;
+    };
+    runAndJump.startHere = [] { return Run_And_Jump::createScene(); };
+    aims.push_back(std::move(runAndJump));
+    return aims;
+}
+
+}  // namespace
+
+const std::vector<ScreenAim>& screenAims() {
+    static const std::vector<ScreenAim> aims = makeAims();
+    return aims;
+}
+
+}  // namespace qbtest
