@@ -140,9 +140,12 @@ std::variant<InputScript, std::string> parseInputScript(std::string_view text) {
 }
 
 std::variant<InputScript, std::string> loadInputScript(const std::string& path) {
+    // Checked before opening: opening a pipe would wait for a writer.
     std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec))
+        return printable(path) + ": cannot read the input file";
     std::ifstream in(path, std::ios::binary);
-    if (!std::filesystem::is_regular_file(path, ec) || !in)
+    if (!in)
         return printable(path) + ": cannot read the input file";
     std::ostringstream content;
     content << in.rdbuf();

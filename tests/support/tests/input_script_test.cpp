@@ -1,6 +1,7 @@
 #include "desktop/input_script.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -122,7 +123,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(InputScript, UnreadableFilesAreErrors) {
     const auto dir = std::filesystem::temp_directory_path();
-    for (const std::string& path : {std::string("/nonexistent/script.txt"), dir.string()}) {
+    const TempDir scratch;
+    const std::string pipe = scratch.file("pipe");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);  // nobody writes: reading it would wait
+    for (const std::string& path : {std::string("/nonexistent/script.txt"), dir.string(), pipe}) {
         const auto loaded = desktop::loadInputScript(path);
         ASSERT_TRUE(std::holds_alternative<std::string>(loaded)) << path;
         EXPECT_EQ(std::get<std::string>(loaded), path + ": cannot read the input file");
