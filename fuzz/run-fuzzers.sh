@@ -53,7 +53,7 @@ long)
     for name in "${names[@]}"; do
         log="$build/logs/$name.log"
         runs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)"
-        done_line="$(grep -E '^#[0-9]+ +DONE' "$log" | tail -n 1 || true)"
+        done_line="$(grep -E '^#[0-9]+[[:space:]].* cov: ' "$log" | tail -n 1 || true)"
         cov="$(sed -n 's/.* cov: \([0-9]*\).*/\1/p' <<<"$done_line")"
         ft="$(sed -n 's/.* ft: \([0-9]*\).*/\1/p' <<<"$done_line")"
         corp="$(sed -n 's/.* corp: \([0-9]*\).*/\1/p' <<<"$done_line")"
