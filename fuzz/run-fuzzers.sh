@@ -21,7 +21,8 @@ run_one() {
     [[ -d "$here/corpus/$name" ]] && seeds+=("$here/corpus/$name")
     if [[ "$name" == png && -d "$pictures" ]]; then
         mkdir -p "$build/seeds/png"
-        find "$pictures" -maxdepth 1 -name '*.png' -size -6k | sort | head -n 24 |
+        # awk reads to the end: head would leave sort writing into a closed pipe.
+        find "$pictures" -maxdepth 1 -name '*.png' -size -6k | sort | awk 'NR <= 24' |
             xargs -r cp -t "$build/seeds/png"
         seeds+=("$build/seeds/png")
     fi
