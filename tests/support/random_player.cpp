@@ -64,7 +64,7 @@ void addCommonOffers(engine::Node& node, Offers& offers) {
 
 const ScreenAim* aimFor(const std::string& screen) {
     for (const auto& entry : screenAims()) {
-        if (entry.name == screen)
+        if (!entry.name.empty() && entry.name == screen)
             return &entry;
     }
     return nullptr;
@@ -135,6 +135,11 @@ std::string RandomPlayer::runningScreen() {
     return scene != nullptr ? scene->describe() : "(none)";
 }
 
+bool RandomPlayer::onAStandIn() {
+    const engine::Node* root = h_.runningRoot();
+    return root != nullptr && root->getChildren().empty();
+}
+
 void RandomPlayer::step() {
     h_.step();
     ++figures_.steps;
@@ -169,9 +174,9 @@ void RandomPlayer::checkRules() {
         closure_.open = true;
         return;
     }
-    if (aim == nullptr) {
-        // A screen the player doesn't know (a stand-in for a level not built yet) is not
-        // judged; once it holds input closed for long, the run has nowhere left to go.
+    if (aim == nullptr || onAStandIn()) {
+        // A screen the player doesn't know, or a bare stand-in for a level not built yet, is
+        // not judged; once it holds input closed for long, the run has nowhere left to go.
         if (!closure_.open && now - closure_.since > kUnknownScreenClosure)
             deadEnd_ = true;
         if (closure_.open)

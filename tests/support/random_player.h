@@ -25,7 +25,9 @@ struct Offers {
 // One screen or overlay the player knows, found by its class anywhere in the running scene.
 // A new screen is one more entry in screenAims().
 struct ScreenAim {
-    std::string name;  // the class name, as --trace names scenes and overlays
+    // The class name, as --trace names scenes and overlays; empty for an entry that only adds
+    // offers (a piece several screens share).
+    std::string name;
     // Adds what `node` offers when it is of this screen's class; false when it is not.
     std::function<bool(engine::Node& node, Offers& offers)> offers;
     // The longest input closure that may begin or end while this screen runs (game seconds).
@@ -80,6 +82,7 @@ class RandomPlayer {
     void steps(int count);
     void checkRules();
     std::string runningScreen();
+    bool onAStandIn();
     Offers currentOffers();
     Vec2 anywhere();
     void tap(Vec2 point);

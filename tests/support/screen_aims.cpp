@@ -3,7 +3,12 @@
 // menus, buttons and armed pictures are found on every screen anyway.
 
 #include "app/GameState.h"
+#include "levels/LevelScaffold.h"
 #include "levels/Level_1.h"
+#include "levels/Level_2.h"
+#include "levels/Level_3.h"
+#include "levels/Level_4.h"
+#include "levels/Level_5.h"
 #include "runjump/Run_And_Jump.h"
 #include "screens/LevelScreen.h"
 #include "screens/Main_Screen.h"
@@ -89,6 +94,20 @@ std::vector<ScreenAim> makeAims() {
     });
     level1.startHere = [] { return Level_1::createScene(); };
     aims.push_back(std::move(level1));
+    // The tool tray of levels 2 to 5: each armed tool onto each outline showing.
+    aims.push_back(aimAt<LevelScaffold>("", 1.0, [](LevelScaffold& s, Offers& o) {
+        for (const auto* tool : s.trayTools) {
+            if (tool == nullptr || tool->getOpacity() != LevelScaffold::kArmed)
+                continue;
+            for (const auto* shadow : s.toolShadows)
+                addDrag(o, tool, shadow);
+        }
+    }));
+    // Their own pieces are found as armed pictures until they need entries of their own.
+    aims.push_back(aimAt<Level_2>("Level_2", 1.0, [](Level_2&, Offers&) {}));
+    aims.push_back(aimAt<Level_3>("Level_3", 1.0, [](Level_3&, Offers&) {}));
+    aims.push_back(aimAt<Level_4>("Level_4", 1.0, [](Level_4&, Offers&) {}));
+    aims.push_back(aimAt<Level_5>("Level_5", 1.0, [](Level_5&, Offers&) {}));
     aims.push_back(aimAt<StarPopup>("StarPopup", 1.0, [](StarPopup& s, Offers& o) {
         addTap(o, s.levelListButton);
         addTap(o, s.shareButton);
