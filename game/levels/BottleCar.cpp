@@ -1,5 +1,7 @@
 #include "levels/BottleCar.h"
 
+#include "app/GameState.h"
+
 #include <cstdio>
 #include <vector>
 
@@ -22,6 +24,21 @@ std::shared_ptr<engine::Animation> fanFrames(const char* format, int frames) {
 
 std::string carPartPicture(int part) {
     return formatted("L2_bottle_car_%d.png", part <= 11 ? part : 1);
+}
+
+CarParts addCarParts(engine::Node& carLayer, const std::array<CarPartPlace, kCarPartCount>& places,
+                     float scale) {
+    CarParts parts{};
+    for (int part = 1; part <= kCarPartCount; ++part) {
+        auto sprite = engine::Sprite::create(carPartPicture(part));
+        sprite->setScale(scale);
+        parts[static_cast<size_t>(part - 1)] = carLayer.addChild(std::move(sprite));
+    }
+    for (size_t i = 0; i < parts.size(); ++i) {
+        parts[i]->setPosition(designPoint(places[i].at.x, places[i].at.y));
+        parts[i]->setLocalZOrder(places[i].z);
+    }
+    return parts;
 }
 
 void turnCarFans(engine::Sprite& upperFan, engine::Sprite& frontFan) {

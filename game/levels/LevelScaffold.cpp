@@ -224,8 +224,9 @@ void LevelScaffold::addTrayTools() {
     const float avg = averageRatio();
     const ToolTrayTable& tray = trayTable();
     for (const TrayTool& spec : tray.tools) {
+        const float scaleY = spec.scaleY > 0.0f ? spec.scaleY : spec.scale;
         auto* tool = addSprite(this, spec.picture, design(traySide(spec.side).toolWaiting),
-                               avg * spec.scale, avg * spec.scale, tray.toolZ);
+                               avg * spec.scale, avg * scaleY, tray.toolZ);
         tool->setRotation(spec.rotation);
         trayTools.add(tool);
     }

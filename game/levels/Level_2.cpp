@@ -1,7 +1,458 @@
 #include "levels/Level_2.h"
 
+#include <algorithm>
+#include <string>
+
+#include "app/GameState.h"
+#include "levels/Hand_Indication.h"
+#include "runjump/Run_And_Jump.h"
+
+namespace {
+
+using engine::Vec2;
+
+constexpr int kOutlineZ = 10;
+constexpr int kCutPopupZ = 20;
+
+// Outlines in the order they are added. Numbered ones are the tray's outlines; the wheels'
+// step has four, the first of them outline 3.
+struct Outline {
+    int number;  // 0: one of the wheels after the first
+    const char* picture;
+    Vec2 at;
+};
+constexpr std::array<Outline, 11> kOutlines{{
+    {1, "L2_tool_1_shadow.png", {487, 298}},
+    {2, "L2_tool_2_shadow.png", {593, 292}},
+    {3, "L2_tool_3_shadow.png", {460, 257}},
+    {0, "L2_tool_3_shadow.png", {598, 256}},
+    {0, "L2_tool_3_shadow.png", {455, 314}},
+    {0, "L2_tool_3_shadow.png", {596, 314}},
+    {4, "L2_tool_4_shadow.png", {526, 321}},
+    {5, "L2_tool_5_shadow.png", {527, 353}},
+    {6, "L2_tool_6_shadow.png", {611, 343}},
+    {7, "L2_tool_7_shadow.png", {523, 423}},
+    {8, "L2_tool_8_shadow.png", {310, 294}},
+}};
+
+// Tool k is step k's; pieces are car part numbers. The wheels (3) and the bottle (5) come and
+// go by the level's own rules.
+constexpr std::array<TrayTool, Level_2::kStepCount> kTools{{
+    {.picture = "L2_bottle_car_6.png", .scale = 0.6f, .rotation = 90, .shadow = 1, .pieces = {6}},
+    {.picture = "L2_bottle_car_7.png", .shadow = 2, .pieces = {7}},
+    {.picture = "L2_bottle_car_1.png", .shadow = 3, .pieces = {1}},
+    {.picture = "L2_bottle_car_8.png", .shadow = 4, .pieces = {8}},
+    {.picture = "L2_bottle_car_6.png", .scale = 0.6f, .rotation = 90},
+    {.picture = "L2_bottle_car_3.png", .shadow = 5, .pieces = {3}},
+    {.picture = "L2_bottle_car_2.png", .scale = 1.2f, .rotation = 90, .shadow = 6, .pieces = {2}},
+    {.picture = "L2_bottle_car_4.png", .scale = 0.9f, .scaleY = 1.12f, .shadow = 7, .pieces = {4}},
+    {.picture = "L2_bottle_car_5.png",
+     .scale = 1.4f,
+     .scaleY = 1.2f,
+     .shadow = 8,
+     .pieces = {5},
+     .exit = {{slideTo(kLeftSide.trayWaiting, 0.2), waitFor(0.3)}, AfterHit::Finale}},
+}};
+constexpr ToolTrayTable kTray{.introPopup = "L2_popup_1.png",
+                              .itemPopup = "L2_item_popup.png",
+                              .trayZ = 0,
+                              .toolZ = 0,
+                              .missZ = 1,
+                              .stepWhenDone = Level_2::kStepCount,
+                              .tools = kTools};
+
+// Car parts 1 to 14 on the table.
+constexpr std::array<CarPartPlace, kCarPartCount> kPartPlaces{{
+    {{460, 257}, 5},
+    {{611, 343}, 5},
+    {{527, 353}, 5},
+    {{524, 424}, 3},
+    {{310, 294}, 2},
+    {{487, 298}, 3},
+    {{593, 292}, 2},
+    {{526, 321}, 3},
+    {{440, 330}, 3},
+    {{429, 306}, 2},
+    {{584, 325}, 3},
+    {{598, 256}, 5},
+    {{455, 314}, 1},
+    {{596, 314}, 1},
+}};
+
+// Car part 9, the battery box, lights up when the circuit closes.
+constexpr int kSwitchedPart = 9;
+
+// The bottle-cut card, in the popup's own space.
+constexpr Vec2 kCutterRest{512, 210};
+constexpr Vec2 kCutStart{435, 356};
+constexpr Vec2 kCutEnd{605, 356};
+constexpr float kCutterUpright = 75;
+
+engine::Vec2 design(Vec2 p) {
+    return designPoint(p.x, p.y);
+}
+
+engine::Sprite* addSprite(engine::Node& parent, const std::string& picture, Vec2 at, float scale,
+                          int zOrder) {
+    auto sprite = engine::Sprite::create(picture);
+    sprite->setPosition(at);
+    sprite->setScale(scale);
+    return parent.addChild(std::move(sprite), zOrder);
+}
+
+}  // namespace
+
+Level_2::Level_2() : CircuitLevel(kLevel2Wiring, kTray, kLevel2Board) {}
+
 std::unique_ptr<engine::Scene> Level_2::createScene() {
     auto scene = engine::Scene::create();
-    scene->addChild(engine::create<Level_2>());
+    scene->addChild(engine::create<Level_2>(), 0);
     return scene;
+}
+
+bool Level_2::init() {
+    if (!setUpOverlays())
+        return false;
+    addRoomAndCharacter();
+    tableObject = addSprite(*this, "L2_table_object.png", designPoint(512, 290), averageRatio(), 0);
+    addTrayPopups();
+    addOutlines();
+    addTrayTools();
+    addStackedWheels();
+    addCar();
+    addCutPopup();
+    buildCircuitPanel();
+    handIndication();
+    openInputLater();
+    squeezeForBanner();
+    return true;
+}
+
+void Level_2::addOutlines() {
+    size_t wheel = 0;
+    for (const auto& outline : kOutlines) {
+        auto* shadow = addHidden(outline.picture, outline.at, kOutlineZ);
+        if (outline.number != 0)
+            toolShadows.add(shadow);
+        if (outline.number == kWheelStep || outline.number == 0)
+            wheelShadows[wheel++] = shadow;
+    }
+}
+
+// The first wheel is the tray's tool 3; the other three are made the same.
+void Level_2::addStackedWheels() {
+    trayWheels[0] = trayTools[kWheelStep];
+    for (size_t i = 1; i < trayWheels.size(); ++i) {
+        const auto& first = *trayWheels[0];
+        auto* wheel = addSprite(*this, first.getFileName(), first.getPosition(), first.getScale(),
+                                first.getLocalZOrder());
+        wheel->setRotation(first.getRotation());
+        trayWheels[i] = wheel;
+    }
+}
+
+void Level_2::addCar() {
+    carLayer = addChild(engine::Layer::createLayer());
+    // Hidden until placed.
+    carParts = addCarParts(*carLayer, kPartPlaces, 0.0f);
+    for (auto* part : carParts)
+        placedItems.add(part);
+}
+
+void Level_2::addCutPopup() {
+    auto popup = engine::LayerColor::create({0, 0, 0, 160});
+    popup->setScale(0.0f);
+    cutPopup = addChild(std::move(popup), kCutPopupZ);
+
+    const float avg = averageRatio();
+    cutFrame = addSprite(*cutPopup, "L2_BC_popup.png", designPoint(512, 384), avg, 0);
+    halfBottle = addSprite(*cutPopup, "L2_BC_half_bottle.png", designPoint(512, 363), avg, 0);
+    bottleTop = addSprite(*cutPopup, "L2_BC_bottle.png", designPoint(512, 487), avg, 0);
+
+    // Mirrored, so lowering the percentage eats the line from its left end on screen.
+    auto line = engine::ProgressTimer::create(engine::Sprite::create("L2_BC_cut_line.png"));
+    line->setType(engine::ProgressTimer::Type::BAR);
+    line->setBarChangeRate({1, 0});
+    line->setMidpoint({0, 0});
+    line->setPercentage(100);
+    line->setPosition(designPoint(512, 438));
+    line->setScale(-widthRatio(), heightRatio());
+    cutLine = cutPopup->addChild(std::move(line), 0);
+
+    cutter = addSprite(*cutPopup, "L2_BC_cutter.png", design(kCutterRest), avg, 0);
+}
+
+// --- tray actions ---
+
+void Level_2::tool_1_Action() {
+    trayToolAction(1);
+}
+void Level_2::tool_2_Action() {
+    trayToolAction(2);
+}
+void Level_2::tool_3_Action() {
+    trayToolAction(3);
+}
+void Level_2::tool_4_Action() {
+    trayToolAction(4);
+}
+void Level_2::tool_5_Action() {
+    trayToolAction(5);
+}
+void Level_2::tool_6_Action() {
+    trayToolAction(6);
+}
+void Level_2::tool_7_Action() {
+    trayToolAction(7);
+}
+void Level_2::tool_8_Action() {
+    trayToolAction(8);
+}
+void Level_2::tool_9_Action() {
+    trayToolAction(9);
+}
+
+void Level_2::trayToolAction(int k) {
+    if (k == kWheelStep) {
+        bringWheels();
+    } else if (k == kBottleStep) {
+        bringBottle();
+    } else {
+        bringToolOnTray(k);
+    }
+}
+
+void Level_2::allToolsPlaced() {
+    openCircuitBoard(1.5);
+}
+
+// --- touches: the cut popup and the board first, then the table ---
+
+bool Level_2::onTouchesBegan(engine::Touch* touch, engine::Event*) {
+    updateTouchPoint(touch);
+    if (isCutPopupOpen) {
+        cutterTouchBegan();
+        return true;
+    }
+    if (isCircuitActive) {
+        circuitTouchBegan();
+        return true;
+    }
+    tapItemPopup();
+    if (step == kWheelStep) {
+        pickUpNextWheel();
+    } else if (step == kBottleStep) {
+        tapBottle();
+    } else {
+        pickUpTrayTool();
+    }
+    return true;
+}
+
+void Level_2::onTouchesMoved(engine::Touch* touch, engine::Event*) {
+    updateTouchPoint(touch);
+    if (isCutPopupOpen) {
+        cutterTouchMoved();
+        return;
+    }
+    if (!isDragging)
+        return;
+    if (isCircuitActive) {
+        circuitTouchMoved();
+    } else if (step == kWheelStep) {
+        trayWheels[static_cast<size_t>(wheelIndex)]->setPosition(touchPoint);
+    } else {
+        dragTrayTool();
+    }
+}
+
+void Level_2::onTouchesEnded(engine::Touch* touch, engine::Event*) {
+    updateTouchPoint(touch);
+    if (isCutPopupOpen) {
+        cutterTouchEnded();
+    } else if (isCircuitActive) {
+        circuitTouchEnded();
+    } else if (step == kWheelStep) {
+        dropWheel();
+    } else {
+        dropTrayTool();
+    }
+}
+
+// The app went away mid-gesture: what is held goes back as if let go beside its target.
+void Level_2::onTouchesCancelled(engine::Touch*, engine::Event*) {
+    if (isCutPopupOpen) {
+        cutterTouchEnded();
+    } else if (isCircuitActive) {
+        circuitTouchEnded();
+    } else if (step == kWheelStep) {
+        returnWheel();
+    } else {
+        cancelTrayDrag();
+    }
+}
+
+// --- the wheels ---
+
+void Level_2::bringWheels() {
+    slideTrayIn(kLeftSide);
+    for (auto* wheel : trayWheels)
+        rideToSlot(wheel, kLeftSide);
+    wheelShadows[static_cast<size_t>(wheelIndex)]->setScale(averageRatio());
+}
+
+void Level_2::pickUpNextWheel() {
+    for (size_t i = 0; i < trayWheels.size(); ++i) {
+        if (pickUpTool(trayWheels[i])) {
+            wheelIndex = static_cast<int>(i);
+            return;
+        }
+    }
+}
+
+void Level_2::dropWheel() {
+    if (!isDragging)
+        return;
+    const auto i = static_cast<size_t>(wheelIndex);
+    if (dropHits(trayWheels[i], wheelShadows[i])) {
+        placeWheel();
+    } else {
+        returnWheel();
+    }
+}
+
+void Level_2::returnWheel() {
+    if (isDragging)
+        returnToolToSlot(trayWheels[static_cast<size_t>(wheelIndex)], kLeftSide, kTray.missZ);
+}
+
+void Level_2::placeWheel() {
+    const auto i = static_cast<size_t>(wheelIndex);
+    isDragging = false;
+    wheelShadows[i]->setScale(0.0f);
+    wheelShadows[i]->setOpacity(kWheelPlaced);
+    trayWheels[i]->setScale(0.0f);
+    auto* shown = placedItems[kCarWheelParts[i]];
+    shown->setScale(averageRatio());
+    hand()->Particle(shown->getPosition(), 0.2f, false);
+    ++wheelIndex;
+    if (wheelIndex < kWheelCount)
+        wheelShadows[static_cast<size_t>(wheelIndex)]->setScale(averageRatio());
+    const bool allOn = std::all_of(wheelShadows.begin(), wheelShadows.end(), [](auto* shadow) {
+        return shadow->getOpacity() == kWheelPlaced;
+    });
+    if (allOn) {
+        runTrayExit(kTray.tool(kWheelStep).exit, [this] { tool_4_Action(); });
+        step = kWheelStep + 1;
+    }
+}
+
+// --- the bottle ---
+
+void Level_2::bringBottle() {
+    slideTrayIn(kLeftSide);
+    auto* bottle = trayTools[kBottleStep];
+    // Tappable at once, even while it rides in.
+    bottle->setOpacity(kArmed);
+    const float avg = averageRatio();
+    bottle->runAction(engine::sequence(
+        engine::moveTo(0.3, design(kLeftSide.slot)),
+        engine::repeat(
+            engine::sequence(engine::scaleTo(0.2, avg * 0.56f), engine::scaleTo(0.2, avg * 0.6f)),
+            engine::kRepeatForever)));
+}
+
+void Level_2::tapBottle() {
+    const auto* bottle = trayTools[kBottleStep];
+    if (bottle->getOpacity() == kArmed && bottle->getBoundingBox().containsPoint(touchPoint))
+        openCutPopup();
+}
+
+// --- the bottle cut ---
+
+engine::Vec2 Level_2::touchInCutPopup() const {
+    return convertToNodeSpace(cutPopup->convertToWorldSpace(touchPoint));
+}
+
+void Level_2::openCutPopup() {
+    auto* bottle = trayTools[kBottleStep];
+    bottle->setOpacity(kIdle);
+    bottle->stopAllActions();
+    isCutPopupOpen = true;
+    cutPopup->runAction(engine::sequence(
+        engine::delayTime(0.2), engine::easeBackOut(engine::scaleTo(0.4, averageRatio()))));
+    hand()->OneWayMove(designPoint(422, 430), designPoint(608, 430), 0, 1.5f, 0.65f, -1);
+}
+
+void Level_2::cutterTouchBegan() {
+    const auto point = touchInCutPopup();
+    if (cutter->getOpacity() != kIdle || !cutter->getBoundingBox().containsPoint(point))
+        return;
+    isDragging = true;
+    cutter->setPosition(point);
+}
+
+void Level_2::cutterTouchMoved() {
+    if (!isDragging)
+        return;
+    cutter->setPosition(touchInCutPopup());
+    if (cutter->getOpacity() == kIdle &&
+        cutter->getBoundingBox().intersectsRect(cutLine->getBoundingBox())) {
+        cutBottle();
+    }
+}
+
+void Level_2::cutterTouchEnded() {
+    if (!isDragging)
+        return;
+    isDragging = false;
+    cutter->setPosition(design(kCutterRest));
+}
+
+void Level_2::cutBottle() {
+    hand()->HideHand();
+    isDragging = false;
+    cutter->setOpacity(kCutterUsed);
+
+    const float wr = widthRatio();
+    const float hr = heightRatio();
+    cutter->runAction(engine::sequence(engine::spawn(engine::moveTo(0.3, design(kCutStart)),
+                                                     engine::rotateTo(0.3, kCutterUpright)),
+                                       engine::moveTo(2.0, design(kCutEnd)), engine::delayTime(0.3),
+                                       engine::moveBy(0.3, {600 * wr, 0})));
+    // Eaten while the scissors travel along it.
+    cutLine->runAction(engine::sequence(engine::delayTime(0.3), engine::progressTo(2.0, 0)));
+    bottleTop->runAction(engine::sequence(engine::delayTime(2.5),
+                                          engine::jumpBy(0.6, {120 * wr, -150 * hr}, 100, 1)));
+    cutPopup->runAction(engine::sequence(engine::delayTime(4.0),
+                                         engine::easeBackIn(engine::scaleTo(0.3, 0.0f)),
+                                         engine::callFunc([this] {
+                                             ++step;
+                                             isCutPopupOpen = false;
+                                             tool_6_Action();
+                                         })));
+    trayTools[kBottleStep]->setScale(0.0f);
+}
+
+// --- the circuit and the run ---
+
+void Level_2::boardSwitchEffect() {
+    auto* batteryBox = placedItems[kSwitchedPart];
+    batteryBox->setTexture("L2_bottle_car_9_on.png");
+    batteryBox->setScale(averageRatio());
+    fanAnimation();
+}
+
+void Level_2::boardClosed() {
+    circuitLayer->runAction(
+        engine::sequence(engine::delayTime(1.0), engine::callFunc([this] { levelComplate(); })));
+}
+
+void Level_2::fanAnimation() {
+    turnCarFans(*placedItems[kUpperFanPart], *placedItems[kFrontFanPart]);
+}
+
+void Level_2::levelComplate() {
+    engine::Director::getInstance()->replaceScene(
+        engine::TransitionFade::create(0.3, Run_And_Jump::createScene()));
 }

@@ -106,7 +106,8 @@ constexpr const TraySide& traySide(Side side) {
 // toolShadows and extraShadows, `pieces` to placedItems, `extras` to extraPieces.
 struct TrayTool {
     std::string_view picture{};
-    float scale = 1.0f;  // x averageRatio
+    float scale = 1.0f;   // x averageRatio
+    float scaleY = 0.0f;  // x averageRatio where the height scales apart; 0: as `scale`
     float rotation = 0.0f;
     Side side = Side::Left;
     int shadow = 0;       // shown on arrival and tested on the drop; 0: none

@@ -7,12 +7,8 @@
 
 namespace {
 
-struct PartPlace {
-    engine::Vec2 at;
-    int z;
-};
 // Where each part sits in the car layer, which mirrors them (they show at 1024 - x).
-constexpr std::array<PartPlace, kCarPartCount> kPartPlaces{{
+constexpr std::array<CarPartPlace, kCarPartCount> kPartPlaces{{
     {{610, 157}, 5},
     {{761, 243}, 5},
     {{677, 253}, 5},
@@ -114,15 +110,7 @@ void Run_And_Jump::buildCar() {
     carShadow = addSprite(*carLayer, "L1_car_shadow.png", designPoint(612, 163), 0);
     carShadow->setScale(widthRatio() * -0.9f, heightRatio());
 
-    for (int part = 1; part <= kCarPartCount; ++part) {
-        auto sprite = engine::Sprite::create(carPartPicture(part));
-        sprite->setScale(averageRatio());
-        carParts[static_cast<size_t>(part - 1)] = carLayer->addChild(std::move(sprite));
-    }
-    for (size_t i = 0; i < carParts.size(); ++i) {
-        carParts[i]->setPosition(designPoint(kPartPlaces[i].at.x, kPartPlaces[i].at.y));
-        carParts[i]->setLocalZOrder(kPartPlaces[i].z);
-    }
+    carParts = addCarParts(*carLayer, kPartPlaces, averageRatio());
 }
 
 void Run_And_Jump::buildLandscape() {

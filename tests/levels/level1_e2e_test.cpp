@@ -2,8 +2,6 @@
 // list, wiring the board terminal to terminal, to the level-complete popup and on from there.
 // Only touches, keys and time move the game; the trace tells where it is.
 
-#include <array>
-
 #include "journey_fixture.h"
 
 namespace {
@@ -12,11 +10,6 @@ using engine::Vec2;
 using namespace journey;
 
 constexpr Vec2 kRoomSwitch{290, 224};
-constexpr Vec2 kBoardSwitch{290, 110};
-constexpr std::array<Vec2, 7> kStarts{
-    {{199, 600}, {610, 605}, {534, 509}, {708, 438}, {535, 342}, {634, 236}, {475, 179}}};
-constexpr std::array<Vec2, 7> kEnds{
-    {{412, 606}, {476, 509}, {687, 437}, {476, 343}, {633, 283}, {535, 179}, {349, 150}}};
 
 class Level1Journey : public LevelJourney {
   protected:
@@ -32,11 +25,7 @@ class Level1Journey : public LevelJourney {
         h.advance(4.0);
         h.tap(kRoomSwitch);
         h.advance(4.5);
-        for (size_t k = 0; k < kStarts.size(); ++k) {
-            const Vec2 mid{(kStarts[k].x + kEnds[k].x) / 2, (kStarts[k].y + kEnds[k].y) / 2};
-            h.drag({kStarts[k], mid, kEnds[k]});
-            h.advance(0.6);
-        }
+        wireTheBoard();
         h.tap(kBoardSwitch);
         h.advance(2.2);
         h.tap(kRoomSwitch);
