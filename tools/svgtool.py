@@ -138,7 +138,8 @@ def shadow(item_paths, out_path, offsets=None):
 def rotate(src_path, degrees, out_path):
     text = read(src_path)
     w, h = svg_size(text)
-    body = prefix_ids(svg_body(text), "r_")
+    # the source's viewBox scale too, so a turned copy is drawn as large as its source
+    body = '<g transform="%s">%s</g>' % (view_transform(text), prefix_ids(svg_body(text), "r_"))
     out = header(w, h) + '<g transform="rotate(%g %g %g)">%s</g>\n</svg>\n' % (
         degrees, w / 2, h / 2, body)
     write(out_path, out)

@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -17,6 +18,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -481,6 +483,32 @@ TEST_F(PictureRules, SwappedPicturesShareASize) {
     for (const auto& [a, b] : pairs) {
         if (drawn(a) && drawn(b)) {
             EXPECT_EQ(pngSize(a), pngSize(b)) << a << " vs " << b;
+        }
+    }
+}
+
+// A fan's frames are turned copies of the part they play over: the fan keeps its size once it
+// turns (the turn only moves the edges' smoothing).
+TEST_F(PictureRules, TurnedFramesDrawAsMuchAsTheirPart) {
+    const auto solid = [](const Picture& pic) {
+        size_t n = 0;
+        for (int y = 0; y < pic.height; ++y) {
+            for (int x = 0; x < pic.width; ++x)
+                n += pic.alpha(x, y) > 128 ? 1 : 0;
+        }
+        return static_cast<double>(n);
+    };
+    for (const auto& [part, frames, count] :
+         {std::tuple{"L2_bottle_car_4.png", "L2_Fan_1_%d.png", 11},
+          std::tuple{"L2_bottle_car_5.png", "L2_Fan_2_%d.png", 10}}) {
+        const auto source = decode(part);
+        ASSERT_TRUE(source) << part;
+        for (int k = 1; k <= count; ++k) {
+            char name[32];
+            std::snprintf(name, sizeof name, frames, k);
+            const auto frame = decode(name);
+            ASSERT_TRUE(frame) << name;
+            EXPECT_NEAR(solid(*frame) / solid(*source), 1.0, 0.03) << name << " vs " << part;
         }
     }
 }
