@@ -176,12 +176,14 @@ void Hand_Indication::Particle(engine::Vec2 position, float delay, bool fullScre
     effect->stopSystem();
     currentParticle = addChild(std::move(effect), zOrder);
 
-    // The burst that is current when the delay ends is the one that starts.
-    runAction(engine::sequence(engine::delayTime(delay), engine::callFunc([this] {
-                                   currentParticle->resetSystem();
-                                   engine::AudioEngine::getInstance().playEffect(
-                                       "tool_particle.mp3", false, 1.0f, 0.0f, 1.0f);
-                               })));
+    // Each call starts the burst it made, even when a newer one is asked for before its delay
+    // runs out (the last tool's burst and the finale's stars come at the same hit).
+    runAction(
+        engine::sequence(engine::delayTime(delay), engine::callFunc([burst = currentParticle] {
+                             burst->resetSystem();
+                             engine::AudioEngine::getInstance().playEffect("tool_particle.mp3",
+                                                                           false, 1.0f, 0.0f, 1.0f);
+                         })));
 }
 
 bool Hand_Indication::onTouchesBegan(engine::Touch* touch, engine::Event*) {

@@ -1,11 +1,35 @@
 #pragma once
-// Level 5: a bare stand-in until its experiment is built.
+// The fifth experiment: a pump, a hose and a bubble stone in a tank of soapy water. Seven things
+// come on the tray from the left; once the last is in place the tank bubbles over.
 
 #include <memory>
 
-#include "engine/engine.h"
+#include "levels/LevelScaffold.h"
 
-class Level_5 : public engine::Layer {
+class Level_5 : public LevelScaffold {
   public:
+    Level_5();
     static std::unique_ptr<engine::Scene> createScene();
+    bool init() override;
+
+    void tool_1_Action() { trayToolAction(1); }
+    void tool_2_Action() { trayToolAction(2); }
+    void tool_3_Action() { trayToolAction(3); }
+    void tool_4_Action() { trayToolAction(4); }
+    void tool_5_Action() { trayToolAction(5); }
+    void tool_6_Action() { trayToolAction(6); }
+    void tool_7_Action() { trayToolAction(7); }
+    void levelComplate();
+
+    // Shown and hidden with tool 4's outline; a drop on it alone is a miss.
+    engine::Sprite* extraShadow = nullptr;
+    engine::ParticleSystem* bubbles = nullptr;
+    engine::ParticleSystem* beakerBubbles = nullptr;
+
+  protected:
+    void allToolsPlaced() override;
+
+  private:
+    void addTable();
+    engine::ParticleSystem* addStoppedEffect(const char* plist, engine::Vec2 designAt);
 };

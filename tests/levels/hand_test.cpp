@@ -157,4 +157,21 @@ TEST_F(HandTest, FullScreenBurstIgnoresThePointAndStartsLater) {
     EXPECT_EQ(hand->getChildrenCount(), before + 2);
 }
 
+// A newer burst asked for before an earlier one's delay runs out does not take over its start.
+TEST_F(HandTest, EachBurstStartsWhenItsOwnDelayRunsOut) {
+    auto* hand = showHand();
+    const double start = h.gameSeconds();
+    hand->Particle(kTo, 0.2f, false);
+    auto* burst = hand->currentParticle;
+    hand->Particle(kFrom, 1.0f, true);
+    auto* stars = hand->currentParticle;
+
+    advanceTo(start, 0.2 + 2 * kStep);
+    EXPECT_TRUE(burst->isActive());
+    EXPECT_FALSE(stars->isActive());
+    advanceTo(start, 1.0 + 2 * kStep);
+    EXPECT_TRUE(stars->isActive());
+    EXPECT_EQ(played("tool_particle.mp3"), 2);
+}
+
 }  // namespace

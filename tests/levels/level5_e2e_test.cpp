@@ -1,0 +1,118 @@
+// Level 5 played by a finger from launch: through the title, the loading screen and the level
+// list to page 5, an early touch, one missed drop and seven tools on their outlines, the
+// bubbles and the popup, then the popup's replay to a fresh Level 5. Only touches and time move
+// the game; the trace and the running layer tell where it is.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "levels/Level_5.h"
+#include "support/game_harness.h"
+
+namespace {
+
+using engine::Vec2;
+
+constexpr Vec2 kPlay{275, 181};
+constexpr Vec2 kRightArrow{914, 384};
+constexpr Vec2 kCentrePage{512, 384};
+constexpr Vec2 kItemPopup{512, 384};
+constexpr Vec2 kSlot{223, 504};
+constexpr Vec2 kPopupReplay{515, 175};
+// Where each tool's outline stands on the table.
+constexpr std::array<Vec2, 7> kOutlines{
+    {{382, 312}, {715, 363}, {707, 452}, {686, 449}, {436, 349}, {578, 463}, {617, 485}}};
+
+class Level5Journey : public ::testing::Test {
+  protected:
+    std::string currentScene() {
+        const auto all = h.trace().textsOf("scene");
+        return all.empty() ? std::string() : all.back();
+    }
+    int count(const std::string& kind, const std::string& text) {
+        const auto all = h.trace().textsOf(kind);
+        return static_cast<int>(std::count(all.begin(), all.end(), text));
+    }
+
+    void launchToPageFive() {
+        h.launch();
+        h.advance(7.1);
+        ASSERT_EQ(currentScene(), "Main_Screen");
+        h.advance(2.0);
+        h.tap(kPlay);
+        h.advance(2.6);
+        ASSERT_EQ(currentScene(), "LevelScreen");
+        h.advance(1.0);
+        for (int page = 2; page <= 5; ++page) {
+            h.tap(kRightArrow);
+            h.advance(1.0);
+        }
+    }
+
+    // Down on the slot, across the table, up at `to`.
+    void carry(Vec2 to) { h.drag({kSlot, {(kSlot.x + to.x) / 2, (kSlot.y + to.y) / 2 + 40}, to}); }
+
+    // From the level's first step to its popup taking touches; tool 3 misses once.
+    void playLevel5() {
+        const int popups = count("overlay", "StarPopup");
+        const int bursts = count("sound", "tool_particle.mp3");
+        const int entries = count("sound", "entry_Sound.mp3");
+        h.advance(2.0);
+        h.tap(kItemPopup);  // not yet armed: nothing
+        h.advance(1.0);
+        EXPECT_EQ(count("sound", "entry_Sound.mp3"), entries);
+        h.advance(2.0);
+        h.tap(kItemPopup);
+        h.advance(0.7);
+        h.tap(kSlot);  // the first tool is still riding in
+        h.advance(0.5);
+        for (size_t k = 0; k < kOutlines.size(); ++k) {
+            if (k == 2) {
+                carry({900, 200});
+                h.advance(0.3);
+                EXPECT_EQ(count("sound", "tool_particle.mp3"), bursts + 2) << "a miss, silent";
+            }
+            carry(kOutlines[k]);
+            h.advance(1.0);
+        }
+        EXPECT_EQ(count("sound", "tool_particle.mp3"), bursts + 7);
+        EXPECT_EQ(count("sound", "entry_Sound.mp3"), entries + 7);
+        EXPECT_EQ(count("overlay", "StarPopup"), popups);
+        h.advance(8.5);
+        ASSERT_EQ(count("overlay", "StarPopup"), popups + 1);
+        EXPECT_EQ(count("sound", "tool_particle.mp3"), bursts + 8) << "the stars' chime";
+        h.advance(1.5);
+    }
+
+    qbtest::GameHarness h;
+};
+
+TEST_F(Level5Journey, FromPageFiveToThePopupThenPlaysAgain) {
+    launchToPageFive();
+    h.tap(kCentrePage);
+    h.advance(1.0);
+    ASSERT_EQ(currentScene(), "Level_5");
+    playLevel5();
+    const auto* first = h.runningLayer<Level_5>();
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->bubbles->isActive());
+
+    // The replay button takes the press; the finger comes up while the fade runs.
+    h.touchDown(kPopupReplay);
+    h.advance(0.3);
+    h.touchUp(kPopupReplay);
+    h.advance(0.6);
+    EXPECT_EQ(count("scene", "Level_5"), 2);
+    const auto* fresh = h.runningLayer<Level_5>();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->step, 1);
+    EXPECT_FALSE(fresh->bubbles->isActive());
+    EXPECT_FLOAT_EQ(fresh->placedItems[7]->getScale(), 0.0f);
+    playLevel5();
+}
+
+}  // namespace
