@@ -497,6 +497,10 @@ TEST_F(Level2Test, TheNinthPieceSendsTheTrayAwayAndOpensTheBoard) {
     EXPECT_TRUE(level->isCircuitActive);
     EXPECT_FLOAT_EQ(level->circuitLayer->getScale(), averageRatio());
     EXPECT_EQ(handSprite()->getPosition(), level->wireStarts[0]->getPosition());
+    // The board takes every touch now, the tray's place included.
+    h.tap(kSlot);
+    EXPECT_EQ(level->plug->getPosition(), kSlot);
+    EXPECT_FALSE(level->isDragging);
     advanceTo(dropped, 3.0);
     EXPECT_EQ(played("entry_Sound.mp3"), entries);
     EXPECT_EQ(level->toolTray->getPosition(), (Vec2{-200, 500}));
