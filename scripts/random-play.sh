@@ -23,7 +23,7 @@ for job in $(jobs -p); do wait "$job" || status=1; done
 seconds=$(($(date +%s) - started))
 cat "$work"/*.out | awk -v seconds="$seconds" '
     $1 == "runs" || $1 == "events" || $1 == "steps" { sum[$1] += $2; next }
-    $1 == "scene" || $1 == "overlay" { count[$1 " " $2] += $3; next }
+    $1 == "scene" || $1 == "overlay" || $1 == "finished" { count[$1 " " $2] += $3; next }
     $1 == "closure" { if ($3 > longest[$2]) longest[$2] = $3; next }
     $1 == "problem" { problems[++n] = $0; next }
     END {

@@ -7,6 +7,8 @@
 #include <iterator>
 #include <map>
 
+#include "journey_points.h"
+#include "level1_by_touch.h"
 #include "support/game_harness.h"
 
 namespace fs = std::filesystem;
@@ -16,14 +18,6 @@ namespace {
 
 using engine::Vec2;
 
-constexpr Vec2 kPlay{275, 181};
-constexpr Vec2 kCentrePage{512, 384};
-constexpr Vec2 kRoomSwitch{290, 224};
-constexpr Vec2 kBoardSwitch{290, 110};
-constexpr Vec2 kStarts[] = {{199, 600}, {610, 605}, {534, 509}, {708, 438},
-                            {535, 342}, {634, 236}, {475, 179}};
-constexpr Vec2 kEnds[] = {{412, 606}, {476, 509}, {687, 437}, {476, 343},
-                          {633, 283}, {535, 179}, {349, 150}};
 // A PNG's bKGD chunk follows IHDR: this bit turns its length into 0x8006.
 constexpr size_t kPngBackgroundLengthByte = 35;
 
@@ -72,25 +66,14 @@ bool playLevel1(GameHarness& h) {
     h.platform().capture();  // the loading screen
     h.advance(8.1);
     h.platform().capture();  // the title screen
-    h.tap(kPlay);
+    h.tap(journey::kPlay);
     h.advance(2.6);
     h.platform().capture();  // the level list
     h.advance(1.0);
-    h.tap(kCentrePage);
-    h.advance(5.0);
-    h.platform().capture();  // the dark room
-    h.tap(kRoomSwitch);
-    h.advance(4.5);
-    h.platform().capture();  // the circuit board
-    for (size_t k = 0; k < std::size(kStarts); ++k) {
-        const Vec2 mid{(kStarts[k].x + kEnds[k].x) / 2, (kStarts[k].y + kEnds[k].y) / 2};
-        h.drag({kStarts[k], mid, kEnds[k]});
-        h.advance(0.6);
-    }
-    h.tap(kBoardSwitch);
-    h.advance(2.2);
-    h.tap(kRoomSwitch);
-    h.advance(2.5);
+    h.tap(journey::kCentrePage);
+    h.advance(1.0);
+    h.platform().capture();                                    // the dark room
+    level1::playByTouch(h, [&h] { h.platform().capture(); });  // with the circuit board up
     const bool finished =
         !h.trace().textsOf("overlay").empty() && h.trace().textsOf("overlay").back() == "StarPopup";
     const std::string shot = h.platform().dataDir() + "/sweep.png";

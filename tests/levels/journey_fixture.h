@@ -5,30 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <string>
 #include <vector>
 
+#include "journey_points.h"
 #include "support/game_harness.h"
-
-// Where a finger finds the screens' buttons (design units).
-namespace journey {
-inline constexpr engine::Vec2 kPlay{275, 181};
-inline constexpr engine::Vec2 kRightArrow{914, 384};
-inline constexpr engine::Vec2 kCentrePage{512, 384};
-inline constexpr engine::Vec2 kSettings{969, 698};
-inline constexpr engine::Vec2 kLeaveUnfolded{969, 510};
-inline constexpr engine::Vec2 kExitYes{812, 544};
-inline constexpr engine::Vec2 kExitNo{812, 384};
-inline constexpr engine::Vec2 kPopupLevelList{320, 175};
-inline constexpr engine::Vec2 kPopupReplay{515, 175};
-// The circuit board of levels 1 and 2: each wire's two terminals, and its switch.
-inline constexpr std::array<engine::Vec2, 7> kWireStarts{
-    {{199, 600}, {610, 605}, {534, 509}, {708, 438}, {535, 342}, {634, 236}, {475, 179}}};
-inline constexpr std::array<engine::Vec2, 7> kWireEnds{
-    {{412, 606}, {476, 509}, {687, 437}, {476, 343}, {633, 283}, {535, 179}, {349, 150}}};
-inline constexpr engine::Vec2 kBoardSwitch{290, 110};
-}  // namespace journey
 
 class LevelJourney : public ::testing::Test {
   protected:
@@ -56,16 +37,7 @@ class LevelJourney : public ::testing::Test {
         h.advance(1.0);
     }
 
-    // Each wire dragged from its start terminal through the middle to its end, once the hint
-    // has moved on.
-    void wireTheBoard() {
-        for (size_t k = 0; k < journey::kWireStarts.size(); ++k) {
-            const auto from = journey::kWireStarts[k];
-            const auto to = journey::kWireEnds[k];
-            h.drag({from, {(from.x + to.x) / 2, (from.y + to.y) / 2}, to});
-            h.advance(0.6);
-        }
-    }
+    void wireTheBoard() { journey::wireTheBoard(h); }
 
     qbtest::GameHarness h;
 };

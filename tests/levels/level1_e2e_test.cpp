@@ -3,13 +3,12 @@
 // Only touches, keys and time move the game; the trace tells where it is.
 
 #include "journey_fixture.h"
+#include "level1_by_touch.h"
 
 namespace {
 
 using engine::Vec2;
 using namespace journey;
-
-constexpr Vec2 kRoomSwitch{290, 224};
 
 class Level1Journey : public LevelJourney {
   protected:
@@ -22,14 +21,7 @@ class Level1Journey : public LevelJourney {
     // From the start of Level 1 to its popup taking touches.
     void playLevel1() {
         const int popups = count("overlay", "StarPopup");
-        h.advance(4.0);
-        h.tap(kRoomSwitch);
-        h.advance(4.5);
-        wireTheBoard();
-        h.tap(kBoardSwitch);
-        h.advance(2.2);
-        h.tap(kRoomSwitch);
-        h.advance(2.5);
+        level1::playByTouch(h);
         ASSERT_EQ(count("overlay", "StarPopup"), popups + 1);
     }
 };

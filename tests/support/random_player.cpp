@@ -95,6 +95,8 @@ void PlayFigures::add(const PlayFigures& other) {
         scenesStarted[name] += n;
     for (const auto& [name, n] : other.overlaysShown)
         overlaysShown[name] += n;
+    for (const auto& [name, n] : other.finished)
+        finished[name] += n;
     for (const auto& [name, s] : other.longestClosure)
         longestClosure[name] = std::max(longestClosure[name], s);
     problems.insert(problems.end(), other.problems.begin(), other.problems.end());
@@ -107,6 +109,8 @@ std::string PlayFigures::summary() const {
         out << "scene " << name << " " << n << "\n";
     for (const auto& [name, n] : overlaysShown)
         out << "overlay " << name << " " << n << "\n";
+    for (const auto& [name, n] : finished)
+        out << "finished " << name << " " << n << "\n";
     for (const auto& [name, seconds] : longestClosure) {
         char text[32];
         std::snprintf(text, sizeof text, "%.3f", seconds);
@@ -289,11 +293,16 @@ bool RandomPlayer::playOne() {
 
 PlayFigures RandomPlayer::figures() {
     PlayFigures out = figures_;
+    std::string scene;
     for (const auto& line : h_.trace().lines()) {
-        if (line.kind == "scene")
-            ++out.scenesStarted[line.text];
-        else if (line.kind == "overlay")
+        if (line.kind == "scene") {
+            scene = line.text;
+            ++out.scenesStarted[scene];
+        } else if (line.kind == "overlay") {
             ++out.overlaysShown[line.text];
+            if (line.text == "StarPopup")
+                ++out.finished[scene];
+        }
     }
     return out;
 }

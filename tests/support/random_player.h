@@ -49,8 +49,9 @@ struct PlayFigures {
     uint64_t events = 0;
     uint64_t steps = 0;
     std::map<std::string, uint64_t> scenesStarted;  // by layer class
-    std::map<std::string, uint64_t> overlaysShown;  // StarPopup = an experiment finished
-    std::map<std::string, double> longestClosure;   // game seconds, by the screen it began on
+    std::map<std::string, uint64_t> overlaysShown;
+    std::map<std::string, uint64_t> finished;      // level-complete popups, by scene
+    std::map<std::string, double> longestClosure;  // game seconds, by the screen it began on
     std::vector<std::string> problems;
 
     void add(const PlayFigures& other);

@@ -105,7 +105,9 @@ std::vector<ScreenAim> makeAims() {
     }));
     // Their own pieces are found as armed pictures until they need entries of their own.
     aims.push_back(aimAt<Level_2>("Level_2", 1.0, [](Level_2&, Offers&) {}));
-    aims.push_back(aimAt<Level_3>("Level_3", 1.0, [](Level_3&, Offers&) {}));
+    // The light switch shows once every tool stands on the table; it answers at 255.
+    aims.push_back(
+        aimAt<Level_3>("Level_3", 1.0, [](Level_3& s, Offers& o) { addTap(o, s.lightSwitch); }));
     aims.push_back(aimAt<Level_4>("Level_4", 1.0, [](Level_4&, Offers&) {}));
     aims.push_back(aimAt<Level_5>("Level_5", 1.0, [](Level_5&, Offers&) {}));
     aims.push_back(aimAt<StarPopup>("StarPopup", 1.0, [](StarPopup& s, Offers& o) {
