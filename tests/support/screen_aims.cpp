@@ -3,6 +3,7 @@
 // menus, buttons and armed pictures are found on every screen anyway.
 
 #include "app/GameState.h"
+#include "levels/CircuitLevel.h"
 #include "levels/LevelScaffold.h"
 #include "levels/Level_1.h"
 #include "levels/Level_2.h"
@@ -81,17 +82,19 @@ std::vector<ScreenAim> makeAims() {
         if (which_level >= 1 && which_level <= 5)
             addTap(o, s.levelPages[static_cast<size_t>(which_level - 1)]);
     }));
-    // A level and its popup keep input closed for their first second.
-    auto level1 = aimAt<Level_1>("Level_1", 1.0, [](Level_1& s, Offers& o) {
-        addTap(o, s.roomSwitch);
+    // The circuit board of levels 1 and 2: each wire, the one the hand points at twice as
+    // likely, and the board's switch.
+    aims.push_back(aimAt<CircuitLevel>("", 1.0, [](CircuitLevel& s, Offers& o) {
         addTap(o, s.boardSwitch);
         for (size_t k = 0; k < s.wires.size(); ++k) {
             addDrag(o, s.wireStarts[k], s.wireEnds[k]);
-            // The wire the hand points at, twice as likely.
             if (static_cast<int>(k) == s.wireIndex)
                 addDrag(o, s.wireStarts[k], s.wireEnds[k]);
         }
-    });
+    }));
+    // A level and its popup keep input closed for their first second.
+    auto level1 =
+        aimAt<Level_1>("Level_1", 1.0, [](Level_1& s, Offers& o) { addTap(o, s.roomSwitch); });
     level1.startHere = [] { return Level_1::createScene(); };
     aims.push_back(std::move(level1));
     // The tool tray of levels 2 to 5: each armed tool onto each outline showing.
@@ -104,7 +107,19 @@ std::vector<ScreenAim> makeAims() {
         }
     }));
     // Their own pieces are found as armed pictures until they need entries of their own.
-    aims.push_back(aimAt<Level_2>("Level_2", 1.0, [](Level_2&, Offers&) {}));
+    // The wheels come four at once; the cutter goes onto the bottle's cut line.
+    aims.push_back(aimAt<Level_2>("Level_2", 1.0, [](Level_2& s, Offers& o) {
+        for (size_t k = 0; k < s.trayWheels.size(); ++k) {
+            const auto* shadow = s.wheelShadows[k];
+            if (s.trayWheels[k] != nullptr && shadow != nullptr &&
+                s.trayWheels[k]->getOpacity() == LevelScaffold::kArmed &&
+                shadow->getOpacity() != Level_2::kWheelPlaced)
+                addDrag(o, s.trayWheels[k], shadow);
+        }
+        if (s.isCutPopupOpen && s.cutter != nullptr &&
+            s.cutter->getOpacity() == LevelScaffold::kIdle)
+            addDrag(o, s.cutter, s.cutLine);
+    }));
     // The light switch shows once every tool stands on the table; it answers at 255.
     aims.push_back(
         aimAt<Level_3>("Level_3", 1.0, [](Level_3& s, Offers& o) { addTap(o, s.lightSwitch); }));
