@@ -3,54 +3,32 @@
 // bubbles and the popup, then the popup's replay to a fresh Level 5. Only touches and time move
 // the game; the trace and the running layer tell where it is.
 
-#include <gtest/gtest.h>
-
-#include <algorithm>
 #include <array>
-#include <string>
-#include <vector>
 
+#include "app/GameState.h"
+#include "journey_fixture.h"
 #include "levels/Level_5.h"
-#include "support/game_harness.h"
 
 namespace {
 
 using engine::Vec2;
+using namespace journey;
 
-constexpr Vec2 kPlay{275, 181};
-constexpr Vec2 kRightArrow{914, 384};
-constexpr Vec2 kCentrePage{512, 384};
 constexpr Vec2 kItemPopup{512, 384};
 constexpr Vec2 kSlot{223, 504};
-constexpr Vec2 kPopupReplay{515, 175};
 // Where each tool's outline stands on the table.
 constexpr std::array<Vec2, 7> kOutlines{
     {{382, 312}, {715, 363}, {707, 452}, {686, 449}, {436, 349}, {578, 463}, {617, 485}}};
 
-class Level5Journey : public ::testing::Test {
+class Level5Journey : public LevelJourney {
   protected:
-    std::string currentScene() {
-        const auto all = h.trace().textsOf("scene");
-        return all.empty() ? std::string() : all.back();
-    }
-    int count(const std::string& kind, const std::string& text) {
-        const auto all = h.trace().textsOf(kind);
-        return static_cast<int>(std::count(all.begin(), all.end(), text));
-    }
-
     void launchToPageFive() {
-        h.launch();
-        h.advance(7.1);
-        ASSERT_EQ(currentScene(), "Main_Screen");
-        h.advance(2.0);
-        h.tap(kPlay);
-        h.advance(2.6);
-        ASSERT_EQ(currentScene(), "LevelScreen");
-        h.advance(1.0);
+        launchToTheList();
         for (int page = 2; page <= 5; ++page) {
             h.tap(kRightArrow);
             h.advance(1.0);
         }
+        ASSERT_EQ(which_level, 5);
     }
 
     // Down on the slot, across the table, up at `to`.
@@ -87,8 +65,6 @@ class Level5Journey : public ::testing::Test {
         EXPECT_EQ(count("sound", "tool_particle.mp3"), bursts + 8) << "the stars' chime";
         h.advance(1.5);
     }
-
-    qbtest::GameHarness h;
 };
 
 TEST_F(Level5Journey, FromPageFiveToThePopupThenPlaysAgain) {
