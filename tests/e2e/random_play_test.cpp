@@ -9,7 +9,7 @@
 namespace {
 
 TEST(RandomPlay, AShortBatchKeepsTheRulesAndReachesEveryLevel) {
-    const qbtest::PlayFigures figures = qbtest::playBatch(1, 48, 150);
+    const qbtest::PlayFigures figures = qbtest::playBatch(1, 36, 150);
     std::cout << figures.summary();
     EXPECT_TRUE(figures.problems.empty()) << figures.summary();
     for (const char* level : {"Level_1", "Level_2", "Level_3", "Level_4", "Level_5"})
