@@ -24,12 +24,16 @@ if [[ -z "$window" ]]; then
     exit 1
 fi
 # Clicks, a drag and keys while the loading screen runs (it takes them and does nothing), then
-# Play on the title screen once it opens for input (game second 9).
+# Play on the title screen after the script's back key, going by the game's own clock (every
+# step traces the banner height), however slowly the machine runs it.
 xdotool mousemove --window "$window" 500 400 click 1
 xdotool mousemove --window "$window" 100 100 mousedown 1 mousemove --window "$window" 300 200 \
     mouseup 1
 xdotool key --window "$window" Escape
-sleep 9.6
+until awk 'END { exit !($1 >= 9.7) }' "$work/window-trace.txt"; do
+    kill -0 "$game" 2>/dev/null || break
+    sleep 0.05
+done
 xdotool mousemove --window "$window" 275 587 click 1
 wait "$game"
 

@@ -51,12 +51,22 @@ TEST_F(StopSignals, AnUnansweredOneEndsTheProcessAfterTwoSeconds) {
         ::testing::ExitedWithCode(128 + SIGINT), "stopped at once");
 }
 
+// The signal comes once the game runs (its first scene is traced): a loaded machine may take
+// longer than any fixed delay to start it.
 TEST(Binary, ARealTimeRunStopsOnSigtermAndStillSavesItsScreenshot) {
     const TempDir dir;
-    const BinaryRun run =
-        runBinary("--headless --data " + dir.file("data") + " --screenshot " + dir.file("end.png"),
-                  "timeout --preserve-status -s TERM 1");
-    EXPECT_EQ(run.exitCode, 0) << run.err;
+    dir.write("stop.sh",
+              "\"$1\" --headless --trace --data \"$2/data\" --screenshot \"$2/end.png\" "
+              ">\"$2/trace\" 2>/dev/null </dev/null &\n"
+              "game=$!\n"
+              "until grep -q ' scene ' \"$2/trace\" 2>/dev/null; do sleep 0.05; done\n"
+              "kill -TERM $game\n"
+              "wait $game\n");
+    const std::string command =
+        "sh " + dir.file("stop.sh") + " " + QB_BINARY + " " + dir.path().string();
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << dir.read("trace");
     EXPECT_GT(std::filesystem::file_size(dir.file("end.png")), 0u);
 }
 
