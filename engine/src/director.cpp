@@ -283,7 +283,7 @@ FrameFigures Director::drawFrame(Renderer& r, Node* skip) {
     Impl& m = *impl_;
     const Size win = getWinSize();
     r.beginFrame({0, 0, 0, 255});
-    m.drawList.begin(r, win);
+    m.drawList.begin(r, win, !skippingHidden_, textures_.get());
     DrawContext ctx{m.drawList, *textures_, skip};
     const double half = m.fadeDuration / 2.0;
     const bool firstHalf = m.fading && m.fadeElapsed < half - kFadeSlack;
@@ -301,6 +301,11 @@ FrameFigures Director::drawFrame(Renderer& r, Node* skip) {
     return figures;
 }
 
+Image Director::renderFrameWith(Renderer& renderer) {
+    drawFrame(renderer, nullptr);
+    return renderer.readPixels();
+}
+
 Image Director::renderToImage(Node* root, Node* skip) {
     if (!services_.makeOffscreenRenderer)
         return {};
@@ -314,7 +319,7 @@ Image Director::renderToImage(Node* root, Node* skip) {
     }
     r->beginFrame({0, 0, 0, 255});
     DrawList list;
-    list.begin(*r, getWinSize());
+    list.begin(*r, getWinSize(), !skippingHidden_, textures_.get());
     DrawContext ctx{list, *textures_, skip};
     const AffineTransform parent = root->getParent() != nullptr
                                        ? root->getParent()->getNodeToWorldTransform()

@@ -300,8 +300,6 @@ Vec2 ParticleSystem::particlePositionInParent(const Particle& p) const {
 void ParticleSystem::draw(DrawContext& ctx, const AffineTransform& world) {
     if (particles_.empty() || !texture_)
         return;
-    if (ctx.renderer.wantsPixels())
-        ctx.textures.ensurePixels(*texture_);
 
     const AffineTransform toParent = getNodeToParentTransform();
     const Vec2 origin = toParent.apply(Vec2{});

@@ -318,8 +318,6 @@ void SkeletonAnimation::draw(DrawContext& ctx, const AffineTransform& world) {
         if (texture != state_->batchTexture || state_->vertices.size() >= kMaxBatchVertices) {
             flushBatch(ctx);
             state_->batchTexture = texture;
-            if (ctx.renderer.wantsPixels())
-                ctx.textures.ensurePixels(*state_->pages[page]);
         }
         appendQuad(slot, attachment, *region, *texture, world);
     }

@@ -86,8 +86,6 @@ void Sprite::setTextureRect(const Rect& rect) {
 void Sprite::draw(DrawContext& ctx, const AffineTransform& world) {
     if (texture_ == nullptr)
         return;
-    if (ctx.renderer.wantsPixels())
-        ctx.textures.ensurePixels(*texture_);
     const Size t = texture_->getContentSize();
     QuadUv uv;
     if (t.width > 0 && t.height > 0) {

@@ -1,5 +1,11 @@
 #include "engine/texture_cache.h"
 
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <sstream>
+#include <string_view>
+#include <thread>
 #include <utility>
 
 #include "engine/log.h"
@@ -7,7 +13,72 @@
 
 namespace engine {
 
+namespace {
+
+// The rows and columns of `rect` (whole pixels inside the image).
+Image crop(const Image& image, const Rect& rect) {
+    Image out;
+    out.width = static_cast<int>(rect.size.width);
+    out.height = static_cast<int>(rect.size.height);
+    const auto left = static_cast<size_t>(rect.origin.x);
+    const auto top = static_cast<size_t>(rect.origin.y);
+    const size_t row = static_cast<size_t>(out.width) * 4;
+    out.rgba.resize(row * static_cast<size_t>(out.height));
+    for (size_t y = 0; y < static_cast<size_t>(out.height); ++y) {
+        const size_t from = ((top + y) * static_cast<size_t>(image.width) + left) * 4;
+        std::copy_n(image.rgba.begin() + static_cast<std::ptrdiff_t>(from), row,
+                    out.rgba.begin() + static_cast<std::ptrdiff_t>(y * row));
+    }
+    return out;
+}
+
+bool isWhole(const Rect& stored, Size size) {
+    return stored == Rect{0, 0, size.width, size.height};
+}
+
+}  // namespace
+
 TextureCache::TextureCache(FileSystem* files, ImageCodec* codec) : files_(files), codec_(codec) {}
+
+// "NAME WIDTH HEIGHT LEFT TOP TRIMMED_WIDTH TRIMMED_HEIGHT OPAQUE" a line; names may hold
+// spaces, so the numbers are read from the end. Lines that don't add up are left out.
+void TextureCache::loadTrimTable() {
+    trimsLoaded_ = true;
+    const auto bytes = files_ != nullptr ? files_->readAsset(kTrimTable) : std::nullopt;
+    if (!bytes)
+        return;
+    std::istringstream in(std::string(bytes->begin(), bytes->end()));
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        // The seven numbers off the end, last first.
+        long v[7] = {};
+        bool numbers = true;
+        std::string_view rest = line;
+        for (int i = 6; i >= 0 && numbers; --i) {
+            const size_t end = rest.find_last_not_of(" \t\r");
+            const size_t start = end == std::string_view::npos ? std::string_view::npos
+                                                               : rest.find_last_of(" \t", end);
+            if (start == std::string_view::npos) {
+                numbers = false;
+                break;
+            }
+            const std::string word(rest.substr(start + 1, end - start));
+            char* stop = nullptr;
+            v[i] = std::strtol(word.c_str(), &stop, 10);
+            numbers = *stop == '\0' && v[i] >= 0 && v[i] <= 65536;
+            rest = rest.substr(0, start);
+        }
+        const bool fits = numbers && v[2] + v[4] <= v[0] && v[3] + v[5] <= v[1] && v[6] <= 1;
+        const size_t nameEnd = rest.find_last_not_of(" \t");
+        if (!fits || nameEnd == std::string_view::npos)
+            continue;
+        const std::string name(rest.substr(0, nameEnd + 1));
+        const auto f = [&](size_t i) { return static_cast<float>(v[i]); };
+        trims_[name] = {{f(0), f(1)}, {f(2), f(3), f(4), f(5)}, v[6] == 1};
+    }
+}
 
 std::shared_ptr<Texture> TextureCache::get(const std::string& name) {
     if (const auto it = textures_.find(name); it != textures_.end())
@@ -25,6 +96,11 @@ std::shared_ptr<Texture> TextureCache::get(const std::string& name) {
         return nullptr;
     }
     auto texture = std::make_shared<Texture>(name, *size);
+    if (!trimsLoaded_)
+        loadTrimTable();
+    // An entry for another size is out of date: the picture is taken whole.
+    if (const auto it = trims_.find(name); it != trims_.end() && it->second.size == *size)
+        texture->setTrim(it->second.stored, it->second.opaque);
     textures_[name] = texture;
     return texture;
 }
@@ -46,6 +122,45 @@ bool TextureCache::ensurePixels(Texture& texture) {
         if (const auto bytes = files_->readAsset(texture.getName()))
             image = codec_->decode(*bytes);
     }
+    return keepDecoded(texture, std::move(image));
+}
+
+void TextureCache::ensurePixels(std::span<Texture* const> textures) {
+    std::vector<Texture*> todo;
+    for (Texture* t : textures) {
+        if (t != nullptr && t->pixels == nullptr &&
+            std::find(todo.begin(), todo.end(), t) == todo.end())
+            todo.push_back(t);
+    }
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    if (todo.size() < 2 || cores < 2 || files_ == nullptr || codec_ == nullptr) {
+        for (Texture* t : todo)
+            ensurePixels(*t);
+        return;
+    }
+    // Files are read here, decoded on several threads (the codec keeps no state between calls).
+    std::vector<std::optional<std::vector<uint8_t>>> bytes;
+    for (Texture* t : todo)
+        bytes.push_back(files_->readAsset(t->getName()));
+    std::vector<std::optional<Image>> images(todo.size());
+    std::atomic<size_t> next{0};
+    const auto decodeSome = [&] {
+        for (size_t i = next++; i < todo.size(); i = next++) {
+            if (bytes[i])
+                images[i] = codec_->decode(*bytes[i]);
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (size_t i = 1; i < std::min<size_t>(cores, todo.size()); ++i)
+        helpers.emplace_back(decodeSome);
+    decodeSome();
+    for (std::thread& helper : helpers)
+        helper.join();
+    for (size_t i = 0; i < todo.size(); ++i)
+        keepDecoded(*todo[i], std::move(images[i]));
+}
+
+bool TextureCache::keepDecoded(Texture& texture, std::optional<Image> image) {
     // An undecodable picture is remembered as empty so it isn't read again every frame, and
     // said once even when a later scene loads it again.
     if (!image || image->empty()) {
@@ -54,8 +169,18 @@ bool TextureCache::ensurePixels(Texture& texture) {
         texture.pixels = std::make_shared<const Image>();
         return false;
     }
+    if (!isWhole(texture.getStoredRect(), texture.getContentSize())) {
+        const Size size = texture.getContentSize();
+        if (image->width == static_cast<int>(size.width) &&
+            image->height == static_cast<int>(size.height)) {
+            image = crop(*image, texture.getStoredRect());
+        } else {
+            log("engine", "picture %s changed size; drawn whole", texture.getName().c_str());
+            texture.setTrim({0, 0, float(image->width), float(image->height)}, false);
+        }
+    }
     texture.pixels = std::make_shared<const Image>(std::move(*image));
-    return true;
+    return !texture.pixels->empty();
 }
 
 void TextureCache::purgeUnused() {

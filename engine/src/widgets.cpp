@@ -196,8 +196,6 @@ void ProgressTimer::draw(DrawContext& ctx, const AffineTransform& world) {
     if (shown.isEmpty())
         return;
     Texture& texture = *sprite_->getTexture();
-    if (ctx.renderer.wantsPixels())
-        ctx.textures.ensurePixels(texture);
     const Size s = getContentSize();
     const Size t = texture.getContentSize();
     const Rect& pic = sprite_->getTextureRect();

@@ -7,6 +7,7 @@
 
 #include "desktop/frame_stats.h"
 #include "desktop/paths.h"
+#include "desktop/picture_writer.h"
 #include "desktop/quoted.h"
 #include "desktop/run_ticks.h"
 #include "desktop/script_player.h"
@@ -20,13 +21,6 @@
 
 namespace desktop {
 namespace {
-
-bool saveShot(headless::HeadlessPlatform& platform, const std::string& path) {
-    if (platform.saveScreenshot(path))
-        return true;
-    std::fprintf(stderr, "quenbrook: could not save a screenshot to %s\n", printable(path).c_str());
-    return false;
-}
 
 // Starts the game the way the host does: the native hook, then the launch callback.
 void launchGame(headless::HeadlessPlatform& platform) {
@@ -100,6 +94,7 @@ int runHeadless(const Options& options, InputScript script, InputRecorder* recor
     const auto started = std::chrono::steady_clock::now();
     bool allSaved = true;
     FrameStats stats;
+    PictureWriter pictures(&platform.images(), writeFileAtomically);
     while (platform.ticks() < endTick && !stopRequested()) {
         player.injectDue();
         if (options.stats) {
@@ -108,7 +103,7 @@ int runHeadless(const Options& options, InputScript script, InputRecorder* recor
             platform.step();
         }
         while (!shots.empty() && shots.front().tick <= platform.ticks()) {
-            allSaved = saveShot(platform, shots.front().path) && allSaved;
+            pictures.save(platform.capture(), shots.front().path);
             shots.erase(shots.begin());
         }
         if (!options.runFor) {
@@ -123,7 +118,12 @@ int runHeadless(const Options& options, InputScript script, InputRecorder* recor
                      printable(shot.path).c_str());
     }
     if (options.screenshot)
-        allSaved = saveShot(platform, *options.screenshot) && allSaved;
+        pictures.save(platform.capture(), *options.screenshot);
+    for (const auto& path : pictures.finish()) {
+        std::fprintf(stderr, "quenbrook: could not save a screenshot to %s\n",
+                     printable(path).c_str());
+        allSaved = false;
+    }
     if (options.stats)
         printStats(stats, stdout);
     shutDownGame(platform);

@@ -36,21 +36,6 @@ bool writeFile(const engine::Services& services, const std::string& path,
     return bool(out);
 }
 
-bool saveScreenshot(engine::Director& director, const std::string& path, int bannerPx) {
-    const engine::Services& services = director.getServices();
-    engine::Image image = director.renderToImage();
-    const auto* view = director.getOpenGLView();
-    paintBannerStrip(image, bannerPx, view != nullptr ? view->getFrameSize().height : 0.0f);
-    const auto png = image.empty() || services.images == nullptr
-                         ? std::nullopt
-                         : services.images->encodePng(image);
-    if (!png || !writeFile(services, path, *png)) {
-        engine::log("desktop", "could not save a screenshot to %s", path.c_str());
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 // The window's events, turned into the game's input and lifecycle.
@@ -117,7 +102,13 @@ WindowLoop::WindowLoop(sdl::Window& window, engine::Director& director, const Op
     : window_(window),
       director_(director),
       options_(options),
-      events_(std::make_unique<Events>(*this)) {}
+      events_(std::make_unique<Events>(*this)),
+      pictures_(std::make_unique<PictureWriter>(
+          director.getServices().images,
+          [&services = director.getServices()](const std::string& path,
+                                               const std::vector<uint8_t>& bytes) {
+              return writeFile(services, path, bytes);
+          })) {}
 
 WindowLoop::~WindowLoop() = default;
 
@@ -218,8 +209,11 @@ int WindowLoop::run(engine::Application& app, const TickHook& beforeTick) {
         engine::log("desktop", "the run ended before the screenshot %s was due",
                     shots_[nextShot_].path.c_str());
     }
-    if (options_.screenshot) {
-        allSaved_ = saveScreenshot(director_, *options_.screenshot, options_.bannerPx) && allSaved_;
+    if (options_.screenshot)
+        saveScreenshot(*options_.screenshot);
+    for (const auto& path : pictures_->finish()) {
+        engine::log("desktop", "could not save a screenshot to %s", path.c_str());
+        allSaved_ = false;
     }
     if (options_.stats)
         printStats(stats_, stdout);
@@ -251,9 +245,20 @@ bool WindowLoop::runSteps(int due, const TickHook& beforeTick) {
 
 void WindowLoop::saveDueScreenshots() {
     while (nextShot_ < shots_.size() && shots_[nextShot_].tick <= ticks_) {
-        allSaved_ =
-            saveScreenshot(director_, shots_[nextShot_++].path, options_.bannerPx) && allSaved_;
+        saveScreenshot(shots_[nextShot_++].path);
     }
+}
+
+// Drawn now, encoded and written on the picture writer's thread.
+void WindowLoop::saveScreenshot(const std::string& path) {
+    if (captureRenderer_ == nullptr && director_.getServices().makeOffscreenRenderer)
+        captureRenderer_ = director_.getServices().makeOffscreenRenderer();
+    engine::Image image = captureRenderer_ != nullptr ? director_.renderFrameWith(*captureRenderer_)
+                                                      : engine::Image{};
+    const auto* view = director_.getOpenGLView();
+    paintBannerStrip(image, options_.bannerPx,
+                     view != nullptr ? view->getFrameSize().height : 0.0f);
+    pictures_->save(std::move(image), path);
 }
 
 void WindowLoop::present() {

@@ -8,6 +8,7 @@
 
 #include "desktop/frame_stats.h"
 #include "desktop/options.h"
+#include "desktop/picture_writer.h"
 #include "desktop/run_ticks.h"
 #include "desktop/script_player.h"
 #include "engine/director.h"
@@ -57,6 +58,7 @@ class WindowLoop : public ScriptTarget {
     // Runs the steps due this pass; true when the last one drew a frame to present.
     bool runSteps(int due, const TickHook& beforeTick);
     void saveDueScreenshots();
+    void saveScreenshot(const std::string& path);
     void present();
     void recordFrame(double seconds);
 
@@ -65,6 +67,9 @@ class WindowLoop : public ScriptTarget {
     const Options& options_;
     std::unique_ptr<Events> events_;
     std::unique_ptr<Readout> readout_;
+    std::unique_ptr<PictureWriter> pictures_;
+    // Made at the first screenshot and kept: pictures are uploaded once.
+    std::unique_ptr<engine::Renderer> captureRenderer_;
     FrameStats stats_;
     engine::Application* app_ = nullptr;
     uint64_t ticks_ = 0;

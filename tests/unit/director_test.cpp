@@ -61,11 +61,11 @@ TEST_F(DirectorTest, FadeFreezesTheOldSceneUnderRisingBlackThenShowsTheNewOne) {
     director->replaceScene(TransitionFade::create(1.0, std::move(next)));
 
     struct Frame {
-        int after;  // steps since the fade began (0 = its first step)
-        std::string shown;
-        int overlay;  // -1 = none
+        int after;          // steps since the fade began (0 = its first step)
+        std::string shown;  // empty: all black, nothing under the overlay is drawn
+        int overlay;        // -1 = none drawn (an overlay of alpha 0 shows nothing)
     };
-    const Frame frames[] = {{0, "old", 0},    {15, "old", 128}, {29, "old", 247}, {30, "new", 255},
+    const Frame frames[] = {{0, "old", -1},   {15, "old", 128}, {29, "old", 247}, {30, "", 255},
                             {45, "new", 128}, {59, "new", 9},   {60, "new", -1}};
     const int start = steps() + 1;
     for (const Frame& f : frames) {
@@ -78,9 +78,10 @@ TEST_F(DirectorTest, FadeFreezesTheOldSceneUnderRisingBlackThenShowsTheNewOne) {
         SCOPED_TRACE(f.after);
         ASSERT_FALSE(renderer.quads.empty());
         EXPECT_EQ(renderer.quads.front().texture, f.shown);
+        EXPECT_EQ(renderer.quads.size(), f.shown.empty() ? 1u : f.overlay < 0 ? 1u : 2u);
         const auto& last = renderer.quads.back();
         if (f.overlay < 0) {
-            EXPECT_FALSE(last.texture.empty() && director->isTransitionRunning());
+            EXPECT_FALSE(last.texture.empty());
         } else {
             EXPECT_TRUE(last.texture.empty());
             EXPECT_NEAR(last.vertices[0].color.a, f.overlay, 1);

@@ -89,6 +89,7 @@ TEST_F(NodeTest, DrawOrderSortsByZStablyAndPutsNegativeZBeforeTheParent) {
         files.addPicture(name, 10, 10);
     auto scene = Scene::create();
     auto* parent = scene->addChild(Sprite::create("parent"));
+    parent->setPosition(100, 100);  // children and all inside the frame
     parent->addChild(Sprite::create("a"), 0);
     parent->addChild(Sprite::create("b"), -1);
     parent->addChild(Sprite::create("c"), 2);
@@ -115,14 +116,17 @@ TEST_F(NodeTest, OpacityAndColourAreEachNodesOwn) {
     files.addPicture("pic", 10, 10);
     Layer* layer = runLayer();
     auto* parent = layer->addChild(Sprite::create("pic"));
+    parent->setPosition(100, 100);
     parent->setOpacity(40);
     parent->setColor({10, 20, 30});
     layer->setOpacity(0);
     parent->addChild(Sprite::create("pic"));
     step();
-    ASSERT_EQ(renderer.quads.size(), 2u);
+    // One submission for both: they share a picture.
+    ASSERT_EQ(renderer.quads.size(), 1u);
+    ASSERT_EQ(renderer.quads[0].vertices.size(), 8u);
     EXPECT_EQ(renderer.quads[0].vertices[0].color, (Color4B{10, 20, 30, 40}));
-    EXPECT_EQ(renderer.quads[1].vertices[0].color, (Color4B{255, 255, 255, 255}));
+    EXPECT_EQ(renderer.quads[0].vertices[4].color, (Color4B{255, 255, 255, 255}));
 }
 
 TEST_F(NodeTest, TagsFindTheFirstMatchAndAddingKeepsTheChildsOwnOrderAndTag) {

@@ -118,6 +118,11 @@ class Director {
     // Game seconds: steps taken x 1/60, ignoring the time scale.
     double getGameSeconds() const;
     uint64_t getStepCount() const { return steps_; }
+    // Frames leave out what can't be seen and join submissions that share a picture (the
+    // default); off, every draw call goes to the renderer as made.
+    void setSkippingHidden(bool skipping) { skippingHidden_ = skipping; }
+    // The renderer every step draws with from now on (null: none).
+    void setRenderer(Renderer* renderer) { services_.renderer = renderer; }
     // The figures of the frame the last step drew (nothing drawn: zeros).
     const FrameFigures& getFrameFigures() const { return figures_; }
     Scheduler& getScheduler() { return *scheduler_; }
@@ -135,6 +140,9 @@ class Director {
     // Draws what the window shows (or only `root`) into an offscreen image; empty when
     // unsupported.
     Image renderToImage(Node* root = nullptr, Node* skip = nullptr);
+    // Draws what the window shows with `renderer` (kept by the caller, so its uploaded
+    // pictures serve the next capture too) and reads it back.
+    Image renderFrameWith(Renderer& renderer);
     // Frees nodes removed during this step.
     void retire(std::unique_ptr<Node> node);
 
@@ -157,6 +165,7 @@ class Director {
     uint64_t steps_ = 0;
     FrameFigures figures_;
     std::string runningName_;
+    bool skippingHidden_ = true;
 };
 
 }  // namespace engine

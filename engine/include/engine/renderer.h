@@ -11,24 +11,38 @@
 
 namespace engine {
 
-enum class BlendMode { ALPHA, ADDITIVE };
+// OPAQUE: the source replaces what is there (for opaque pictures, where it looks the same as
+// ALPHA and costs less).
+enum class BlendMode { ALPHA, ADDITIVE, OPAQUE };
 
 // A picture known to the engine. Its size is known without pixels; the pixels are decoded on
 // demand by the texture cache when a drawing backend needs them.
 class Texture {
   public:
-    Texture(std::string name, Size size) : name_(std::move(name)), size_(size) {}
+    Texture(std::string name, Size size)
+        : name_(std::move(name)), size_(size), stored_(0, 0, size.width, size.height) {}
     virtual ~Texture() = default;
     const std::string& getName() const { return name_; }
     Size getContentSize() const { return size_; }
+    // The part of the picture its pixels hold, in picture pixels from the top-left corner: the
+    // whole picture unless the build trimmed a transparent border off (nothing shows outside).
+    const Rect& getStoredRect() const { return stored_; }
+    // Every pixel of the picture is opaque.
+    bool isOpaque() const { return opaque_; }
+    void setTrim(const Rect& stored, bool opaque) {
+        stored_ = stored;
+        opaque_ = opaque;
+    }
     // Backend data (e.g. an SDL_Texture*) attached by the renderer that uploaded it.
     std::shared_ptr<void> backendHandle;
-    // Pixels, filled lazily by TextureCache::ensurePixels.
+    // Pixels of the stored rectangle, filled lazily by TextureCache::ensurePixels.
     std::shared_ptr<const Image> pixels;
 
   private:
     std::string name_;
     Size size_;
+    Rect stored_;
+    bool opaque_ = false;
 };
 
 struct Vertex {
@@ -49,6 +63,11 @@ class Renderer {
     virtual ~Renderer() = default;
     // Whether the backend needs pixels at all (the null renderer doesn't).
     virtual bool wantsPixels() const = 0;
+    // Whether pictures come whole, with texture coordinates over the whole picture and the
+    // pixels padded back out (a backend whose rectangle copies must match untrimmed ones
+    // pixel for pixel). Otherwise quads cover only a picture's stored rectangle and texture
+    // coordinates span its stored pixels.
+    virtual bool wantsWholePictures() const { return false; }
     virtual void beginFrame(Color4B clear) = 0;
     // Triangles as index triples into `vertices`; texture may be null for a flat colour.
     virtual void drawTriangles(const Texture* texture, std::span<const Vertex> vertices,

@@ -1,7 +1,11 @@
 #pragma once
 // Pictures by asset name. A picture that can't be read is cached as missing (one log line).
+// The build's trim table says which part of each picture has any alpha and which pictures are
+// wholly opaque; decoded pixels keep only that part.
 
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -15,6 +19,8 @@ class ImageCodec;
 
 class TextureCache {
   public:
+    static constexpr const char* kTrimTable = "picture_trims.txt";
+
     TextureCache(FileSystem* files, ImageCodec* codec);
     // Null when the file is missing or corrupt.
     std::shared_ptr<Texture> get(const std::string& name);
@@ -23,16 +29,29 @@ class TextureCache {
     // Decodes the pixels of a texture loaded by size only; false when undecodable (one log line
     // per picture).
     bool ensurePixels(Texture& texture);
+    // The same for every texture in the list still loaded by size only, several at a time.
+    void ensurePixels(std::span<Texture* const> textures);
     // Drops every texture no node holds any more (called after a scene change).
     void purgeUnused();
     size_t size() const { return textures_.size(); }
 
   private:
+    struct Trim {
+        Size size;
+        Rect stored;
+        bool opaque = false;
+    };
+    void loadTrimTable();
+    // Keeps decoded pixels (only the stored part of a trimmed picture); false when undecodable.
+    bool keepDecoded(Texture& texture, std::optional<Image> image);
+
     FileSystem* files_;
     ImageCodec* codec_;
     std::unordered_map<std::string, std::shared_ptr<Texture>> textures_;
     std::unordered_map<std::string, bool> missing_;
     std::unordered_set<std::string> undecodable_;
+    std::unordered_map<std::string, Trim> trims_;
+    bool trimsLoaded_ = false;
 };
 
 }  // namespace engine

@@ -66,6 +66,7 @@ HeadlessPlatform::HeadlessPlatform(HeadlessConfig config) : config_(std::move(co
 HeadlessPlatform::~HeadlessPlatform() {
     // The scene tree goes first: its nodes may still talk to the services on the way out.
     director_.reset();
+    captureRenderer_.reset();
     settings_.reset();
     if (ownsDataDir_) {
         std::error_code ec;
@@ -76,6 +77,10 @@ HeadlessPlatform::~HeadlessPlatform() {
 std::unique_ptr<engine::Renderer> HeadlessPlatform::makeCaptureRenderer() {
     return sdl::makeSoftwareRenderer(&director_->getTextureCache(), config_.frameWidth,
                                      config_.frameHeight);
+}
+
+void HeadlessPlatform::drawStepsWith(engine::Renderer* renderer) {
+    director_->setRenderer(renderer != nullptr ? renderer : stepRenderer_.get());
 }
 
 void HeadlessPlatform::step() {
@@ -166,7 +171,11 @@ void HeadlessPlatform::enterForeground() {
 }
 
 engine::Image HeadlessPlatform::capture() {
-    engine::Image image = director_->renderToImage();
+    if (captureRenderer_ == nullptr)
+        captureRenderer_ = makeCaptureRenderer();
+    engine::Image image = captureRenderer_ != nullptr
+                              ? director_->renderFrameWith(*captureRenderer_)
+                              : engine::Image{};
     desktop::paintBannerStrip(image, config_.bannerPx, static_cast<float>(config_.frameHeight));
     return image;
 }

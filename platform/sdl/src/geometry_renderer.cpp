@@ -34,7 +34,15 @@ struct Uploads {
 };
 
 SDL_BlendMode toSdl(engine::BlendMode blend) {
-    return blend == engine::BlendMode::ADDITIVE ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+    switch (blend) {
+        case engine::BlendMode::ADDITIVE:
+            return SDL_BLENDMODE_ADD;
+        case engine::BlendMode::OPAQUE:
+            return SDL_BLENDMODE_NONE;
+        case engine::BlendMode::ALPHA:
+            break;
+    }
+    return SDL_BLENDMODE_BLEND;
 }
 
 }  // namespace
@@ -84,11 +92,53 @@ void GeometryRenderer::drawTriangles(const engine::Texture* texture,
         if (sdlTexture == nullptr)
             return;  // an unreadable picture draws nothing
     }
-    if (copyRectangles_ && copiedAsRectangle(sdlTexture, vertices, indices, blend))
+    const size_t whole = indices.size() - indices.size() % 3;
+    for (size_t i = 0; i < whole; ++i) {
+        // A bad index would read outside the call's vertices: the call draws nothing.
+        if (indices[i] >= vertices.size())
+            return;
+    }
+    if (copyRectangles_ && whole % 6 == 0) {
+        // Quad by quad: those that are rectangles are copied, the others filled as triangles.
+        for (size_t i = 0; i < whole; i += 6)
+            drawQuad(sdlTexture, vertices, indices.subspan(i, 6), blend);
         return;
-    if (sdlTexture != batchTexture_ || blend != batchBlend_) {
+    }
+    appendTriangles(sdlTexture, vertices, indices.first(whole), blend);
+}
+
+void GeometryRenderer::drawQuad(SDL_Texture* texture, std::span<const engine::Vertex> vertices,
+                                std::span<const uint16_t> indices, engine::BlendMode blend) {
+    // The quad's own four corners, renumbered.
+    std::array<engine::Vertex, 4> corners{};
+    std::array<uint16_t, 6> local{};
+    std::array<uint16_t, 4> from{};
+    size_t count = 0;
+    for (size_t i = 0; i < 6; ++i) {
+        size_t k = 0;
+        while (k < count && from[k] != indices[i])
+            ++k;
+        if (k == count) {
+            if (count == 4) {
+                appendTriangles(texture, vertices, indices, blend);
+                return;
+            }
+            from[count] = indices[i];
+            corners[count++] = vertices[indices[i]];
+        }
+        local[i] = static_cast<uint16_t>(k);
+    }
+    const std::span<const engine::Vertex> own(corners.data(), count);
+    if (count != 4 || !copiedAsRectangle(texture, own, local, blend))
+        appendTriangles(texture, own, local, blend);
+}
+
+void GeometryRenderer::appendTriangles(SDL_Texture* texture,
+                                       std::span<const engine::Vertex> vertices,
+                                       std::span<const uint16_t> indices, engine::BlendMode blend) {
+    if (texture != batchTexture_ || blend != batchBlend_) {
         flush();
-        batchTexture_ = sdlTexture;
+        batchTexture_ = texture;
         batchBlend_ = blend;
     }
     const int base = static_cast<int>(batchVertices_.size());
@@ -97,16 +147,8 @@ void GeometryRenderer::drawTriangles(const engine::Texture* texture,
                                             SDL_Color{v.color.r, v.color.g, v.color.b, v.color.a},
                                             SDL_FPoint{v.uv.x, v.uv.y}});
     }
-    const size_t whole = indices.size() - indices.size() % 3;
-    for (size_t i = 0; i < whole; ++i) {
-        if (indices[i] >= vertices.size()) {
-            // A bad index would read outside the batch; drop this call's triangles.
-            batchVertices_.resize(base);
-            batchIndices_.resize(batchIndices_.size() - i);
-            return;
-        }
-        batchIndices_.push_back(base + indices[i]);
-    }
+    for (const uint16_t index : indices)
+        batchIndices_.push_back(base + index);
 }
 
 void GeometryRenderer::flush() {
@@ -288,7 +330,7 @@ SDL_Texture* GeometryRenderer::uploaded(const engine::Texture& texture) {
     if (mine != entries.end() && mine->source == source)
         return mine->texture;
 
-    SDL_Texture* const fresh = upload(*source);
+    SDL_Texture* const fresh = upload(wantsWholePictures() ? padded(texture, *source) : *source);
     if (fresh == nullptr)
         return nullptr;
     if (mine != entries.end()) {
@@ -299,6 +341,30 @@ SDL_Texture* GeometryRenderer::uploaded(const engine::Texture& texture) {
         entries.push_back(Upload{lifeToken_.get(), lifeToken_, fresh, source});
     }
     return fresh;
+}
+
+// A trimmed picture's pixels put back at their place in the whole picture.
+engine::Image GeometryRenderer::padded(const engine::Texture& texture,
+                                       const engine::Image& stored) {
+    const engine::Size size = texture.getContentSize();
+    const engine::Rect& at = texture.getStoredRect();
+    if (at == engine::Rect{0, 0, size.width, size.height} ||
+        stored.width != static_cast<int>(at.size.width) ||
+        stored.height != static_cast<int>(at.size.height))
+        return stored;
+    engine::Image whole;
+    whole.width = static_cast<int>(size.width);
+    whole.height = static_cast<int>(size.height);
+    whole.rgba.assign(size_t(whole.width) * whole.height * 4, 0);
+    const auto left = static_cast<size_t>(at.origin.x);
+    const auto top = static_cast<size_t>(at.origin.y);
+    const size_t row = size_t(stored.width) * 4;
+    for (size_t y = 0; y < size_t(stored.height); ++y) {
+        std::copy_n(
+            stored.rgba.begin() + static_cast<std::ptrdiff_t>(y * row), row,
+            whole.rgba.begin() + static_cast<std::ptrdiff_t>(((top + y) * whole.width + left) * 4));
+    }
+    return whole;
 }
 
 SDL_Texture* GeometryRenderer::upload(const engine::Image& image) {

@@ -28,6 +28,9 @@ class GeometryRenderer : public engine::Renderer {
     GeometryRenderer& operator=(const GeometryRenderer&) = delete;
 
     bool wantsPixels() const override { return true; }
+    // Rectangle copies of whole pictures match untrimmed ones exactly; sub-rectangles of a
+    // scaled copy would round differently.
+    bool wantsWholePictures() const override { return copyRectangles_; }
     void beginFrame(engine::Color4B clear) override;
     void drawTriangles(const engine::Texture* texture, std::span<const engine::Vertex> vertices,
                        std::span<const uint16_t> indices, engine::BlendMode blend) override;
@@ -44,10 +47,17 @@ class GeometryRenderer : public engine::Renderer {
   private:
     SDL_Texture* uploaded(const engine::Texture& texture);
     SDL_Texture* upload(const engine::Image& image);
+    static engine::Image padded(const engine::Texture& texture, const engine::Image& stored);
     engine::TextureCache* textureCache() const;
     SDL_FPoint toPixels(engine::Vec2 design) const;
     bool copiedAsRectangle(SDL_Texture* texture, std::span<const engine::Vertex> vertices,
                            std::span<const uint16_t> indices, engine::BlendMode blend);
+    // One quad (six indices), copied when it is a rectangle, else added as triangles.
+    void drawQuad(SDL_Texture* texture, std::span<const engine::Vertex> vertices,
+                  std::span<const uint16_t> indices, engine::BlendMode blend);
+    // Triangles added to the batch (flushed first when texture or blend differ).
+    void appendTriangles(SDL_Texture* texture, std::span<const engine::Vertex> vertices,
+                         std::span<const uint16_t> indices, engine::BlendMode blend);
 
     // Expires when this renderer goes; textures uploaded by it check it before freeing.
     std::shared_ptr<int> lifeToken_;

@@ -1,10 +1,10 @@
 // Pictures: the game's are PNG, read and written with libpng.
 #include <SDL.h>
-#include <png.h>
 
 #include <cstring>
 
 #include "png_decode.h"
+#include "png_encode.h"
 #include "sdl/factories.h"
 #include "sdl_handles.h"
 
@@ -23,27 +23,7 @@ class SdlImageCodec : public engine::ImageCodec {
     }
 
     std::optional<std::vector<uint8_t>> encodePng(const engine::Image& image) override {
-        if (image.empty() || image.rgba.size() < size_t(image.width) * image.height * 4) {
-            return std::nullopt;
-        }
-        png_image info{};
-        info.version = PNG_IMAGE_VERSION;
-        info.width = static_cast<png_uint_32>(image.width);
-        info.height = static_cast<png_uint_32>(image.height);
-        info.format = PNG_FORMAT_RGBA;
-        png_alloc_size_t size = 0;
-        if (!png_image_write_get_memory_size(info, size, 0, image.rgba.data(), 0, nullptr)) {
-            png_image_free(&info);
-            return std::nullopt;
-        }
-        std::vector<uint8_t> out(size);
-        if (!png_image_write_to_memory(&info, out.data(), &size, 0, image.rgba.data(), 0,
-                                       nullptr)) {
-            png_image_free(&info);
-            return std::nullopt;
-        }
-        out.resize(size);
-        return out;
+        return sdl::encodePng(image);
     }
 };
 

@@ -73,6 +73,9 @@ class HeadlessPlatform : public desktop::ScriptTarget {
     void enterForeground() override;
     bool isInBackground() const { return background_; }
 
+    // Steps draw with `renderer` from now on (non-owning); null goes back to the null renderer.
+    void drawStepsWith(engine::Renderer* renderer);
+
     // --- captures (the software renderer, only on demand) ---
     engine::Image capture();
     // PNG of capture(); false when nothing could be drawn or written.
@@ -106,6 +109,8 @@ class HeadlessPlatform : public desktop::ScriptTarget {
     std::unique_ptr<engine::ImageCodec> images_;
     std::unique_ptr<engine::FontRasterizer> fonts_;
     std::unique_ptr<engine::Renderer> stepRenderer_;
+    // Made at the first capture and kept: pictures are uploaded once.
+    std::unique_ptr<engine::Renderer> captureRenderer_;
     std::unique_ptr<engine::Director> director_;
     engine::Application* app_ = nullptr;
     uint64_t ticks_ = 0;

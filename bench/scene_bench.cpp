@@ -1,0 +1,203 @@
+// One step (update and draw submission) at the busiest moment of every scene: with the null
+// renderer, as every headless step draws, and with the software renderer, as a captured frame
+// draws. Each reports the moment's fill (screens of pixels covered) and draws (submissions).
+//
+// A scene is one row of `moments()`: how it starts, the input that leads to the moment, when
+// the moment begins and how long it lasts. Run `build/bench/qb_bench`; add
+// `--benchmark_filter=board` for one row.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/GameApp.h"
+#include "app/GameState.h"
+#include "desktop/input_script.h"
+#include "desktop/script_player.h"
+#include "engine/scheduler.h"
+#include "headless/headless_platform.h"
+#include "runjump/Run_And_Jump.h"
+#include "sdl/factories.h"
+
+namespace {
+
+using headless::HeadlessPlatform;
+
+struct Moment {
+    std::string name;
+    // Starts the game (or one scene of it) on a fresh platform.
+    std::function<void(HeadlessPlatform&)> start;
+    // Input from the start, as --input takes it.
+    std::string script;
+    // Game seconds from the start when the moment begins, and the steps it lasts.
+    double at;
+    int lasts;
+    // Called before each step of the moment (a finger that keeps dragging).
+    std::function<void(HeadlessPlatform&, int step)> during = {};
+};
+
+void launchGame(HeadlessPlatform& platform) {
+    GameApp* app = gameNativeInit();
+    platform.attach(app);
+    app->initGLContextAttrs();
+    app->applicationDidFinishLaunching();
+}
+
+template <class SceneFactory>
+std::function<void(HeadlessPlatform&)> showScene(SceneFactory factory) {
+    return [factory](HeadlessPlatform& platform) {
+        heightY = engine::kDesignHeight;
+        platform.director().runWithScene(factory());
+    };
+}
+
+// Level 1 as a finger plays it (the moves of its end-to-end test), from launch.
+const std::string kToLevel1 = "9.116667 tap 275 181\n12.750000 tap 512 384\n";
+const std::string kRoomSwitch = "17.783333 tap 290 224\n";
+const std::string kWires =
+    "22.316667 down 199 600\n22.333333 move 305.5 603\n22.350000 move 412 606\n"
+    "22.366667 up 412 606\n22.983333 down 610 605\n23.000000 move 543 557\n"
+    "23.016667 move 476 509\n23.033333 up 476 509\n23.650000 down 534 509\n"
+    "23.666667 move 610.5 473\n23.683333 move 687 437\n23.700000 up 687 437\n"
+    "24.316667 down 708 438\n24.333333 move 592 390.5\n24.350000 move 476 343\n"
+    "24.366667 up 476 343\n24.983333 down 535 342\n25.000000 move 584 312.5\n"
+    "25.016667 move 633 283\n25.033333 up 633 283\n25.650000 down 634 236\n"
+    "25.666667 move 584.5 207.5\n25.683333 move 535 179\n25.700000 up 535 179\n"
+    "26.316667 down 475 179\n26.333333 move 412 164.5\n26.350000 move 349 150\n"
+    "26.366667 up 349 150\n";
+const std::string kLightUp = "26.983333 tap 290 110\n29.216667 tap 290 224\n";
+
+// Round and round near the first wire's start: the trail follows, the wire never connects.
+void keepDraggingTheTrail(HeadlessPlatform& platform, int step) {
+    const float angle = static_cast<float>(step) * 0.15f;
+    const engine::Vec2 at{260.0f + 40.0f * std::cos(angle), 560.0f + 30.0f * std::sin(angle)};
+    platform.touchMove(platform.designToView(at));
+}
+
+// A tap in the sky now and then: the car jumps.
+void jumpNowAndThen(HeadlessPlatform& platform, int step) {
+    const engine::Vec2 sky = platform.designToView({512, 600});
+    if (step % 90 == 0)
+        platform.touchDown(sky);
+    if (step % 90 == 1)
+        platform.touchUp(sky);
+}
+
+const std::vector<Moment>& moments() {
+    static const std::vector<Moment> all{
+        {"loading", launchGame, "", 1.0, 300},
+        {"title", launchGame, "", 8.0, 100000},
+        {"level_list", launchGame, "9.116667 tap 275 181\n", 12.0, 100000},
+        {"level1_room", launchGame, kToLevel1, 15.5, 120},
+        {"level1_board_with_trail", launchGame,
+         kToLevel1 + kRoomSwitch + "22.316667 down 199 600\n", 22.35, 100000, keepDraggingTheTrail},
+        {"level1_lit_room_with_stars", launchGame, kToLevel1 + kRoomSwitch + kWires + kLightUp,
+         30.05, 28},
+        {"level1_popup_with_stars", launchGame, kToLevel1 + kRoomSwitch + kWires + kLightUp, 30.6,
+         90},
+        {"run_and_jump", showScene(Run_And_Jump::createScene), "", 6.0, 1200, jumpNowAndThen},
+    };
+    return all;
+}
+
+// The game brought to a moment, again whenever the moment has passed.
+class MomentRun {
+  public:
+    MomentRun(const Moment& moment, bool software) : moment_(moment), software_(software) {
+        restart();
+    }
+    ~MomentRun() { stop(); }
+
+    // One step of the moment; false when it has passed (restart() brings it back).
+    bool step() {
+        if (left_ <= 0)
+            return false;
+        if (moment_.during)
+            moment_.during(*platform_, moment_.lasts - left_);
+        player_->injectDue();
+        platform_->step();
+        --left_;
+        return true;
+    }
+
+    void restart() {
+        stop();
+        resetGameState();
+        platform_ = std::make_unique<HeadlessPlatform>();
+        // The time scale outlives a director's scenes; a jump may have left it slow.
+        platform_->director().getScheduler().setTimeScale(1.0f);
+        moment_.start(*platform_);
+        auto script = desktop::parseInputScript(moment_.script);
+        player_ = std::make_unique<desktop::ScriptPlayer>(
+            std::move(std::get<desktop::InputScript>(script)), *platform_);
+        const auto due = desktop::ScriptPlayer::dueTick(moment_.at);
+        while (platform_->ticks() < due) {
+            player_->injectDue();
+            platform_->step();
+        }
+        left_ = moment_.lasts;
+        if (software_) {
+            renderer_ =
+                sdl::makeSoftwareRenderer(&platform_->director().getTextureCache(), 1024, 768);
+            platform_->drawStepsWith(renderer_.get());
+            step();  // pictures decode and upload
+        }
+    }
+
+    const engine::FrameFigures& figures() const { return platform_->director().getFrameFigures(); }
+
+  private:
+    void stop() {
+        if (platform_ == nullptr)
+            return;
+        platform_->drawStepsWith(nullptr);
+        renderer_.reset();
+        platform_->attach(nullptr);
+        gameNativeShutdown();
+        platform_.reset();
+        resetGameState();
+    }
+
+    const Moment& moment_;
+    bool software_;
+    std::unique_ptr<HeadlessPlatform> platform_;
+    std::unique_ptr<desktop::ScriptPlayer> player_;
+    std::unique_ptr<engine::Renderer> renderer_;
+    int left_ = 0;
+};
+
+void stepAt(benchmark::State& state, const Moment& moment, bool software) {
+    MomentRun run(moment, software);
+    double fill = 0.0;
+    double draws = 0.0;
+    for (auto _ : state) {
+        if (!run.step()) {
+            state.PauseTiming();
+            run.restart();
+            state.ResumeTiming();
+            run.step();
+        }
+        fill += run.figures().fill;
+        draws += run.figures().draws;
+    }
+    const auto steps = static_cast<double>(state.iterations());
+    state.counters["fill"] = fill / steps;
+    state.counters["draws"] = draws / steps;
+}
+
+const bool registered = [] {
+    for (const Moment& moment : moments()) {
+        benchmark::RegisterBenchmark((moment.name + "/null_renderer").c_str(),
+                                     [&moment](benchmark::State& s) { stepAt(s, moment, false); })
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark((moment.name + "/software_renderer").c_str(),
+                                     [&moment](benchmark::State& s) { stepAt(s, moment, true); })
+            ->Unit(benchmark::kMillisecond);
+    }
+    return true;
+}();
+
+}  // namespace
