@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/GameState.h"
 #include "journey_points.h"
 #include "support/game_harness.h"
 
@@ -38,6 +39,27 @@ class LevelJourney : public ::testing::Test {
     }
 
     void wireTheBoard() { journey::wireTheBoard(h); }
+
+    // On to the list's page `page` with its right arrow.
+    void launchToPage(int page) {
+        launchToTheList();
+        for (int shown = 2; shown <= page; ++shown) {
+            h.tap(journey::kRightArrow);
+            h.advance(1.2);
+        }
+        ASSERT_EQ(which_level, page);
+    }
+
+    // A tap on the page in the middle, until `scene` runs.
+    void enterLevel(const std::string& scene) {
+        h.tap(journey::kCentrePage);
+        ASSERT_TRUE(h.stepUntil([&] { return currentScene() == scene; }, 2.0));
+    }
+
+    // Down at `from`, through the middle, up at `to`.
+    void slide(engine::Vec2 from, engine::Vec2 to) {
+        h.drag({from, {(from.x + to.x) / 2, (from.y + to.y) / 2}, to});
+    }
 
     qbtest::GameHarness h;
 };

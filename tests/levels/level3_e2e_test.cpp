@@ -20,24 +20,6 @@ constexpr Vec2 kOutlines[] = {{512, 295}, {793, 472}, {197, 405}, {225, 508}};
 
 class Level3Journey : public LevelJourney {
   protected:
-    void launchToPageThree() {
-        launchToTheList();
-        h.tap(kRightArrow);
-        h.advance(1.2);
-        h.tap(kRightArrow);
-        h.advance(1.2);
-        ASSERT_EQ(which_level, 3);
-    }
-
-    void enterLevel3() {
-        h.tap(kCentrePage);
-        ASSERT_TRUE(h.stepUntil([&] { return currentScene() == "Level_3"; }, 2.0));
-    }
-
-    void slide(Vec2 from, Vec2 to) {
-        h.drag({from, {(from.x + to.x) / 2, (from.y + to.y) / 2}, to});
-    }
-
     // From the start of Level 3 to its popup; `earlyAndWrong` adds an early tap on the item
     // popup, a touch on tool 1 while it rides in, and a missed drop of tool 3.
     void playLevel3(bool earlyAndWrong) {
@@ -82,8 +64,8 @@ class Level3Journey : public LevelJourney {
 };
 
 TEST_F(Level3Journey, FromTheListToTheRainbowThenPlaysAgain) {
-    launchToPageThree();
-    enterLevel3();
+    launchToPage(3);
+    enterLevel("Level_3");
     const auto* first = h.runningLayer<Level_3>();
     playLevel3(true);
     EXPECT_EQ(first->lightSwitch->getFileName(), "L3_Switch_on.png");
@@ -100,8 +82,8 @@ TEST_F(Level3Journey, FromTheListToTheRainbowThenPlaysAgain) {
 }
 
 TEST_F(Level3Journey, LetsGoOfAToolBehindTheExitPopupAndLeaves) {
-    launchToPageThree();
-    enterLevel3();
+    launchToPage(3);
+    enterLevel("Level_3");
     const auto* level = h.runningLayer<Level_3>();
     h.advance(5.0);
     h.tap(kItemPopup);
@@ -118,7 +100,7 @@ TEST_F(Level3Journey, LetsGoOfAToolBehindTheExitPopupAndLeaves) {
     h.advance(1.5);
     EXPECT_EQ(currentScene(), "LevelScreen");
     // The page is still the third, and the level starts afresh.
-    enterLevel3();
+    enterLevel("Level_3");
     EXPECT_EQ(count("scene", "Level_3"), 2);
     playLevel3(false);
 }

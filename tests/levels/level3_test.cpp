@@ -4,55 +4,22 @@
 #include <string>
 #include <vector>
 
-#include "level_fixture.h"
 #include "levels/Hand_Indication.h"
 #include "levels/Level_3.h"
 #include "screens/StarPopup.h"
 #include "screens/setting_panel.h"
+#include "tray_level_fixture.h"
 
 namespace {
 
 using engine::Vec2;
 
-const Vec2 kItemPopup{512, 384};
 const Vec2 kSwitch{199, 579};
 const Vec2 kTable{640, 200};
 
-class Level3Test : public LevelFixture {
+class Level3Test : public TrayLevelFixture<Level_3> {
   protected:
-    Level_3* showLevel() {
-        h.show(Level_3::createScene());
-        start = h.gameSeconds();
-        level = h.runningLayer<Level_3>();
-        return level;
-    }
-    void waitUntilArmed(int k) {
-        ASSERT_TRUE(h.stepUntil(
-            [&] { return level->trayTools[k]->getOpacity() == LevelScaffold::kArmed; }, 3.0));
-    }
-    // Takes the current tool from its slot and lets go with its centre at `at`.
-    void dropAt(Vec2 at) {
-        h.touchDown(level->trayTools[level->step]->getPosition());
-        h.touchMove(at);
-        h.touchUp(at);
-    }
-    // Places every tool up to `last` on its outline, each as soon as it is armed.
-    void placeUpTo(int last) {
-        if (!popupTapped) {
-            advanceTo(start, 4.85);
-            h.tap(kItemPopup);
-            popupTapped = true;
-        }
-        for (int k = level->step; k <= last; ++k) {
-            waitUntilArmed(k);
-            dropAt(level->toolShadows[k]->getPosition());
-        }
-    }
     const engine::Sprite* handSprite() const { return L3_hand->handSprite; }
-
-    Level_3* level = nullptr;
-    double start = 0.0;
-    bool popupTapped = false;
 };
 
 TEST_F(Level3Test, EveryObjectStandsWhereTheLayoutPutsIt) {
@@ -245,15 +212,6 @@ TEST_F(Level3Test, TheSwitchLightsTheBeamThenTheRainbowThenStarsThenThePopup) {
 // The back key opens the exit popup at every stage and the level goes on as it was.
 TEST_F(Level3Test, TheBackKeyAtEveryStageOnlyOpensAndClosesTheExitPopup) {
     showLevel();
-    auto backAndForth = [&](const char* stage) {
-        SCOPED_TRACE(stage);
-        h.key(6);
-        h.advance(0.4);
-        EXPECT_TRUE(isExitPopupVisible);
-        h.key(6);
-        h.advance(0.4);
-        EXPECT_FALSE(isExitPopupVisible);
-    };
     h.key(6);  // the first second: no key yet
     h.advance(0.5);
     EXPECT_FALSE(isExitPopupVisible);

@@ -39,24 +39,6 @@ std::string beltPicture(int moves) {
 
 class Level4Journey : public LevelJourney {
   protected:
-    void launchToPageFour() {
-        launchToTheList();
-        for (int page = 2; page <= 4; ++page) {
-            h.tap(kRightArrow);
-            h.advance(1.2);
-        }
-        ASSERT_EQ(which_level, 4);
-    }
-
-    void enterLevel4() {
-        h.tap(kCentrePage);
-        ASSERT_TRUE(h.stepUntil([&] { return currentScene() == "Level_4"; }, 2.0));
-    }
-
-    void slide(Vec2 from, Vec2 to) {
-        h.drag({from, {(from.x + to.x) / 2, (from.y + to.y) / 2}, to});
-    }
-
     // From the start of Level 4 to the last part on the table; `earlyAndWrong` adds an early
     // tap on the item popup, a touch on tool 1 while it rides in and a missed drop of tool 5.
     void placeTheParts(bool earlyAndWrong) {
@@ -129,8 +111,8 @@ class Level4Journey : public LevelJourney {
 };
 
 TEST_F(Level4Journey, FromTheListToTheBrightBulbThenPlaysAgain) {
-    launchToPageFour();
-    enterLevel4();
+    launchToPage(4);
+    enterLevel("Level_4");
     placeTheParts(true);
     crankTheBulbBright(true);
 
@@ -149,8 +131,8 @@ TEST_F(Level4Journey, FromTheListToTheBrightBulbThenPlaysAgain) {
 }
 
 TEST_F(Level4Journey, LetsGoOfTheCrankBehindTheExitPopupAndLeaves) {
-    launchToPageFour();
-    enterLevel4();
+    launchToPage(4);
+    enterLevel("Level_4");
     placeTheParts(false);
     h.advance(2.2);
     const auto* level = h.runningLayer<Level_4>();
@@ -167,7 +149,7 @@ TEST_F(Level4Journey, LetsGoOfTheCrankBehindTheExitPopupAndLeaves) {
     h.advance(1.5);
     EXPECT_EQ(currentScene(), "LevelScreen");
     // The page is still the fourth, and the level starts afresh.
-    enterLevel4();
+    enterLevel("Level_4");
     EXPECT_EQ(count("scene", "Level_4"), 2);
     EXPECT_EQ(h.runningLayer<Level_4>()->bulbLight->getOpacity(), 0);
     placeTheParts(false);

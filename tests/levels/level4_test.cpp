@@ -6,16 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "level_fixture.h"
 #include "levels/Hand_Indication.h"
 #include "levels/Level_4.h"
 #include "screens/StarPopup.h"
+#include "tray_level_fixture.h"
 
 namespace {
 
 using engine::Vec2;
 
-const Vec2 kItemPopup{512, 384};
 const Vec2 kLeftSlot{223, 504};
 const Vec2 kRightSlot{801, 504};
 const Vec2 kTable{640, 200};
@@ -37,40 +36,8 @@ Vec2 roundTheCrank(double degrees) {
             static_cast<float>(kCrankPivot.y + r * std::cos(a))};
 }
 
-class Level4Test : public LevelFixture {
+class Level4Test : public TrayLevelFixture<Level_4> {
   protected:
-    Level_4* showLevel() {
-        h.show(Level_4::createScene());
-        start = h.gameSeconds();
-        level = h.runningLayer<Level_4>();
-        return level;
-    }
-    void waitUntilArmed(int k) {
-        ASSERT_TRUE(h.stepUntil(
-            [&] { return level->trayTools[k]->getOpacity() == LevelScaffold::kArmed; }, 3.0));
-    }
-    // Where a point of the level shows on the screen (it differs under a banner).
-    Vec2 onScreen(Vec2 inLevel) const { return level->convertToWorldSpace(inLevel); }
-    // Takes the current tool from its slot and lets go with its centre at `at`.
-    void dropAt(Vec2 at) {
-        h.touchDown(onScreen(level->trayTools[level->step]->getPosition()));
-        h.touchMove(onScreen(at));
-        h.touchUp(onScreen(at));
-    }
-    // Places every tool up to `last` on its outline, each as soon as it is armed.
-    void placeUpTo(int last) {
-        if (!popupTapped) {
-            advanceTo(start, 4.85);
-            h.tap(onScreen(kItemPopup));
-            popupTapped = true;
-        }
-        for (int k = level->step; k >= 1 && k <= last; ++k) {
-            waitUntilArmed(k);
-            dropAt(level->toolShadows[k]->getPosition());
-            lastHit = h.gameSeconds();
-            ASSERT_NE(level->step, k) << "tool " << k << " missed its outline";
-        }
-    }
     // Every part placed and the arrow done: the crank can be turned.
     void placeAllAndWaitForTheCrank() {
         ASSERT_NO_FATAL_FAILURE(placeUpTo(7));
@@ -94,11 +61,7 @@ class Level4Test : public LevelFixture {
     engine::Sprite* crank() const { return level->placedItems[Level_4::kCrank]; }
     engine::Sprite* belt() const { return level->placedItems[Level_4::kBelt]; }
 
-    Level_4* level = nullptr;
-    double start = 0.0;
-    double lastHit = 0.0;
     double turned = 0.0;
-    bool popupTapped = false;
 };
 
 TEST_F(Level4Test, EveryObjectStandsWhereTheLayoutPutsIt) {
@@ -432,15 +395,6 @@ TEST_F(Level4Test, TheTwoHundredFiftySixthMoveEndsTheLevelWithStarsThenThePopup)
 // The back key opens and closes the exit popup at every stage; the level goes on as it was.
 TEST_F(Level4Test, TheBackKeyAtEveryStageOnlyOpensAndClosesTheExitPopup) {
     showLevel();
-    auto backAndForth = [&](const char* stage) {
-        SCOPED_TRACE(stage);
-        h.key(6);
-        h.advance(0.4);
-        EXPECT_TRUE(isExitPopupVisible);
-        h.key(6);
-        h.advance(0.4);
-        EXPECT_FALSE(isExitPopupVisible);
-    };
     h.key(6);  // the first second: no key yet
     h.advance(0.5);
     EXPECT_FALSE(isExitPopupVisible);
