@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 #include <string_view>
 #include <thread>
@@ -15,21 +16,21 @@ namespace engine {
 
 namespace {
 
-// The rows and columns of `rect` (whole pixels inside the image).
-Image crop(const Image& image, const Rect& rect) {
-    Image out;
-    out.width = static_cast<int>(rect.size.width);
-    out.height = static_cast<int>(rect.size.height);
+// Keeps the rows and columns of `rect` (whole pixels inside the image), moved up in place: no
+// second picture-sized buffer.
+void crop(Image& image, const Rect& rect) {
+    const auto width = static_cast<size_t>(rect.size.width);
+    const auto height = static_cast<size_t>(rect.size.height);
     const auto left = static_cast<size_t>(rect.origin.x);
     const auto top = static_cast<size_t>(rect.origin.y);
-    const size_t row = static_cast<size_t>(out.width) * 4;
-    out.rgba.resize(row * static_cast<size_t>(out.height));
-    for (size_t y = 0; y < static_cast<size_t>(out.height); ++y) {
+    const size_t row = width * 4;
+    for (size_t y = 0; y < height; ++y) {
         const size_t from = ((top + y) * static_cast<size_t>(image.width) + left) * 4;
-        std::copy_n(image.rgba.begin() + static_cast<std::ptrdiff_t>(from), row,
-                    out.rgba.begin() + static_cast<std::ptrdiff_t>(y * row));
+        std::memmove(image.rgba.data() + y * row, image.rgba.data() + from, row);
     }
-    return out;
+    image.rgba.resize(row * height);
+    image.width = static_cast<int>(width);
+    image.height = static_cast<int>(height);
 }
 
 bool isWhole(const Rect& stored, Size size) {
@@ -173,7 +174,7 @@ bool TextureCache::keepDecoded(Texture& texture, std::optional<Image> image) {
         const Size size = texture.getContentSize();
         if (image->width == static_cast<int>(size.width) &&
             image->height == static_cast<int>(size.height)) {
-            image = crop(*image, texture.getStoredRect());
+            crop(*image, texture.getStoredRect());
         } else {
             log("engine", "picture %s changed size; drawn whole", texture.getName().c_str());
             texture.setTrim({0, 0, float(image->width), float(image->height)}, false);

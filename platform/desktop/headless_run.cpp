@@ -79,6 +79,7 @@ int runHeadless(const Options& options, InputScript script, InputRecorder* recor
     config.bannerPx = options.bannerPx;
     config.traceForward = options.trace ? &trace : nullptr;
     config.logForward = &log;
+    config.keepRecords = false;  // everything goes straight on
     headless::HeadlessPlatform platform(config);
     host.emplace(desktopHost(platform, options));
     platform.host().setForward(&*host);

@@ -39,6 +39,10 @@ HeadlessPlatform::HeadlessPlatform(HeadlessConfig config) : config_(std::move(co
     host_ = std::make_unique<RecordingHost>(config_.hostForward);
     trace_ = std::make_unique<RecordingTrace>(config_.traceForward);
     log_ = std::make_unique<RecordingLog>(config_.logForward);
+    audio_->setKeeping(config_.keepRecords);
+    host_->setKeeping(config_.keepRecords);
+    trace_->setKeeping(config_.keepRecords);
+    log_->setKeeping(config_.keepRecords);
     images_ = sdl::makeImageCodec();
     fonts_ = sdl::makeFontRasterizer(files_.get());
     stepRenderer_ = sdl::makeNullRenderer();

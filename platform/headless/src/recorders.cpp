@@ -7,7 +7,7 @@
 namespace headless {
 
 void RecordingAudio::playMusic(const std::string& file, bool loop) {
-    calls_.push_back({.kind = AudioCall::Kind::PLAY_MUSIC, .file = file, .loop = loop});
+    record({.kind = AudioCall::Kind::PLAY_MUSIC, .file = file, .loop = loop});
     musicFile_ = file;
     musicPaused_ = false;
     if (forward_ != nullptr)
@@ -15,21 +15,21 @@ void RecordingAudio::playMusic(const std::string& file, bool loop) {
 }
 
 void RecordingAudio::pauseMusic() {
-    calls_.push_back({.kind = AudioCall::Kind::PAUSE_MUSIC});
+    record({.kind = AudioCall::Kind::PAUSE_MUSIC});
     musicPaused_ = true;
     if (forward_ != nullptr)
         forward_->pauseMusic();
 }
 
 void RecordingAudio::resumeMusic() {
-    calls_.push_back({.kind = AudioCall::Kind::RESUME_MUSIC});
+    record({.kind = AudioCall::Kind::RESUME_MUSIC});
     musicPaused_ = false;
     if (forward_ != nullptr)
         forward_->resumeMusic();
 }
 
 void RecordingAudio::setMusicVolume(float volume) {
-    calls_.push_back({.kind = AudioCall::Kind::MUSIC_VOLUME, .volume = volume});
+    record({.kind = AudioCall::Kind::MUSIC_VOLUME, .volume = volume});
     musicVolume_ = volume;
     if (forward_ != nullptr)
         forward_->setMusicVolume(volume);
@@ -39,29 +39,34 @@ unsigned RecordingAudio::playEffect(const std::string& file, bool loop, float pi
                                     float gain) {
     const bool found = files_ == nullptr || files_->assetExists(file);
     const unsigned id = found ? nextId_++ : 0;
-    calls_.push_back({.kind = AudioCall::Kind::PLAY_EFFECT,
-                      .file = file,
-                      .loop = loop,
-                      .pitch = pitch,
-                      .pan = pan,
-                      .gain = gain,
-                      .id = id});
+    record({.kind = AudioCall::Kind::PLAY_EFFECT,
+            .file = file,
+            .loop = loop,
+            .pitch = pitch,
+            .pan = pan,
+            .gain = gain,
+            .id = id});
     if (forward_ != nullptr)
         return forward_->playEffect(file, loop, pitch, pan, gain);
     return id;
 }
 
 void RecordingAudio::stopAllEffects() {
-    calls_.push_back({.kind = AudioCall::Kind::STOP_ALL_EFFECTS});
+    record({.kind = AudioCall::Kind::STOP_ALL_EFFECTS});
     if (forward_ != nullptr)
         forward_->stopAllEffects();
 }
 
 void RecordingAudio::setEffectsVolume(float volume) {
-    calls_.push_back({.kind = AudioCall::Kind::EFFECTS_VOLUME, .volume = volume});
+    record({.kind = AudioCall::Kind::EFFECTS_VOLUME, .volume = volume});
     effectsVolume_ = volume;
     if (forward_ != nullptr)
         forward_->setEffectsVolume(volume);
+}
+
+void RecordingAudio::record(AudioCall call) {
+    if (keep_)
+        calls_.push_back(std::move(call));
 }
 
 std::vector<std::string> RecordingAudio::effectsPlayed() const {
@@ -80,7 +85,8 @@ bool RecordingAudio::isMusicAudible() const {
 void RecordingHost::callStaticVoid(const std::string& classPath, const std::string& method,
                                    const std::string& signature,
                                    const std::optional<std::string>& argument) {
-    calls_.push_back({classPath, method, signature, argument, false});
+    if (keep_)
+        calls_.push_back({classPath, method, signature, argument, false});
     if (forward_ != nullptr)
         forward_->callStaticVoid(classPath, method, signature, argument);
 }
@@ -88,7 +94,8 @@ void RecordingHost::callStaticVoid(const std::string& classPath, const std::stri
 std::optional<std::string> RecordingHost::callStaticString(const std::string& classPath,
                                                            const std::string& method,
                                                            const std::string& signature) {
-    calls_.push_back({classPath, method, signature, std::nullopt, true});
+    if (keep_)
+        calls_.push_back({classPath, method, signature, std::nullopt, true});
     if (const auto it = answers_.find(method); it != answers_.end())
         return it->second;
     if (forward_ != nullptr)
@@ -113,7 +120,8 @@ std::string TraceLine::formatted() const {
 }
 
 void RecordingTrace::event(double gameSeconds, const std::string& kind, const std::string& text) {
-    lines_.push_back({gameSeconds, kind, text});
+    if (keep_)
+        lines_.push_back({gameSeconds, kind, text});
     if (forward_ != nullptr)
         forward_->event(gameSeconds, kind, text);
 }
@@ -135,7 +143,8 @@ std::vector<std::string> RecordingTrace::textsOf(const std::string& kind) const 
 }
 
 void RecordingLog::write(const std::string& tag, const std::string& line) {
-    lines_.push_back({tag, line});
+    if (keep_)
+        lines_.push_back({tag, line});
     if (forward_ != nullptr)
         forward_->write(tag, line);
 }

@@ -330,7 +330,7 @@ SDL_Texture* GeometryRenderer::uploaded(const engine::Texture& texture) {
     if (mine != entries.end() && mine->source == source)
         return mine->texture;
 
-    SDL_Texture* const fresh = upload(wantsWholePictures() ? padded(texture, *source) : *source);
+    SDL_Texture* const fresh = upload(texture, *source);
     if (fresh == nullptr)
         return nullptr;
     if (mine != entries.end()) {
@@ -343,43 +343,38 @@ SDL_Texture* GeometryRenderer::uploaded(const engine::Texture& texture) {
     return fresh;
 }
 
-// A trimmed picture's pixels put back at their place in the whole picture.
-engine::Image GeometryRenderer::padded(const engine::Texture& texture,
-                                       const engine::Image& stored) {
-    const engine::Size size = texture.getContentSize();
-    const engine::Rect& at = texture.getStoredRect();
-    if (at == engine::Rect{0, 0, size.width, size.height} ||
-        stored.width != static_cast<int>(at.size.width) ||
-        stored.height != static_cast<int>(at.size.height))
-        return stored;
-    engine::Image whole;
-    whole.width = static_cast<int>(size.width);
-    whole.height = static_cast<int>(size.height);
-    whole.rgba.assign(size_t(whole.width) * whole.height * 4, 0);
-    const auto left = static_cast<size_t>(at.origin.x);
-    const auto top = static_cast<size_t>(at.origin.y);
-    const size_t row = size_t(stored.width) * 4;
-    for (size_t y = 0; y < size_t(stored.height); ++y) {
-        std::copy_n(
-            stored.rgba.begin() + static_cast<std::ptrdiff_t>(y * row), row,
-            whole.rgba.begin() + static_cast<std::ptrdiff_t>(((top + y) * whole.width + left) * 4));
-    }
-    return whole;
-}
-
-SDL_Texture* GeometryRenderer::upload(const engine::Image& image) {
+// ARGB8888 is what both SDL's software blitters and its GL backend take without converting. A
+// renderer that draws whole pictures gets a trimmed one's pixels back at their place in it.
+SDL_Texture* GeometryRenderer::upload(const engine::Texture& picture, const engine::Image& image) {
     if (image.rgba.size() < size_t(image.width) * image.height * 4)
         return nullptr;
-    // ARGB8888 is what both SDL's software blitters and its GL backend take without converting.
-    SDL_Texture* const texture =
-        SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                          image.width, image.height);
+    int width = image.width;
+    int height = image.height;
+    int left = 0;
+    int top = 0;
+    const engine::Size size = picture.getContentSize();
+    const engine::Rect& at = picture.getStoredRect();
+    if (wantsWholePictures() && !(at == engine::Rect{0, 0, size.width, size.height}) &&
+        image.width == static_cast<int>(at.size.width) &&
+        image.height == static_cast<int>(at.size.height)) {
+        width = static_cast<int>(size.width);
+        height = static_cast<int>(size.height);
+        left = static_cast<int>(at.origin.x);
+        top = static_cast<int>(at.origin.y);
+    }
+    SDL_Texture* const texture = SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
+                                                   SDL_TEXTUREACCESS_STATIC, width, height);
     if (texture == nullptr)
         return nullptr;
-    std::vector<uint8_t> argb(image.rgba.size());
+    // One buffer for every upload: a picture-sized allocation each time costs more than the
+    // conversion.
+    const size_t pitch = size_t(width) * 4;
+    scratch_.assign(pitch * height, 0);
     SDL_ConvertPixels(image.width, image.height, SDL_PIXELFORMAT_RGBA32, image.rgba.data(),
-                      image.width * 4, SDL_PIXELFORMAT_ARGB8888, argb.data(), image.width * 4);
-    SDL_UpdateTexture(texture, nullptr, argb.data(), image.width * 4);
+                      image.width * 4, SDL_PIXELFORMAT_ARGB8888,
+                      scratch_.data() + size_t(top) * pitch + size_t(left) * 4,
+                      static_cast<int>(pitch));
+    SDL_UpdateTexture(texture, nullptr, scratch_.data(), static_cast<int>(pitch));
     SDL_SetTextureScaleMode(texture, scaleMode_);
     return texture;
 }

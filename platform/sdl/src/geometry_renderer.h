@@ -46,8 +46,7 @@ class GeometryRenderer : public engine::Renderer {
 
   private:
     SDL_Texture* uploaded(const engine::Texture& texture);
-    SDL_Texture* upload(const engine::Image& image);
-    static engine::Image padded(const engine::Texture& texture, const engine::Image& stored);
+    SDL_Texture* upload(const engine::Texture& picture, const engine::Image& image);
     engine::TextureCache* textureCache() const;
     SDL_FPoint toPixels(engine::Vec2 design) const;
     bool copiedAsRectangle(SDL_Texture* texture, std::span<const engine::Vertex> vertices,
@@ -76,6 +75,7 @@ class GeometryRenderer : public engine::Renderer {
     engine::BlendMode batchBlend_ = engine::BlendMode::ALPHA;
     std::vector<SDL_Vertex> batchVertices_;
     std::vector<int> batchIndices_;
+    std::vector<uint8_t> scratch_;
     uint64_t drawCalls_ = 0;
 };
 

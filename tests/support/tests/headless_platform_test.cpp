@@ -218,6 +218,33 @@ TEST(Recorders, AudioRemembersEffectsAndWhatMusicIsHeard) {
     EXPECT_EQ(audio.musicFile(), "BG_sound.mp3");
 }
 
+// What a long run does: the calls go on as they come, none is kept.
+TEST(Recorders, ThatDontKeepPassEverythingOn) {
+    headless::RecordingTrace out;
+    headless::RecordingHost answers;
+    answers.answer("Get_Banner_Height", "0");
+    headless::HeadlessConfig config;
+    config.traceForward = &out;
+    config.hostForward = &answers;
+    config.keepRecords = false;
+    headless::HeadlessPlatform platform(config);
+    engine::Director& director = platform.director();
+    for (int i = 0; i < 100; ++i) {
+        director.trace("scene", "Main_Screen");
+        EXPECT_EQ(director.getHost().callStaticStringMethod("a/B", "Get_Banner_Height",
+                                                            "()Ljava/lang/String;"),
+                  "0");
+        engine::AudioEngine::getInstance().playEffect("tap button.mp3", false, 1, 0, 1);
+    }
+    director.getHost().callStaticVoidMethod("a/B", "Show_Banner", "()V");
+    EXPECT_TRUE(platform.trace().lines().empty());
+    EXPECT_TRUE(platform.host().calls().empty());
+    EXPECT_TRUE(platform.audio().calls().empty());
+    EXPECT_EQ(out.textsOf("scene").size(), 100u);
+    EXPECT_EQ(out.textsOf("sound").size(), 100u);
+    EXPECT_EQ(answers.methods().size(), 101u);
+}
+
 TEST(Platform, ServicesAreWiredIntoTheDirector) {
     const TempDir assets;
     headless::HeadlessConfig config;

@@ -31,6 +31,9 @@ struct HeadlessConfig {
     engine::TraceSink* traceForward = nullptr;
     engine::LogSink* logForward = nullptr;
     engine::AudioBackend* audioForward = nullptr;
+    // Off, the recorders only pass calls on: a long run's memory stays flat, and what was
+    // recorded can't be read back.
+    bool keepRecords = true;
 };
 
 class HeadlessPlatform : public desktop::ScriptTarget {

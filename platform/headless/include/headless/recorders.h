@@ -1,6 +1,7 @@
 #pragma once
 // Services that remember every call, for tests and for --trace. Each can pass calls on to a
-// real service as well.
+// real service as well; one that doesn't keep its calls only passes them on (a long run's
+// memory stays flat).
 
 #include <map>
 #include <optional>
@@ -48,6 +49,7 @@ class RecordingAudio : public engine::AudioBackend {
     void setEffectsVolume(float volume) override;
 
     const std::vector<AudioCall>& calls() const { return calls_; }
+    void setKeeping(bool keep) { keep_ = keep; }
     // File names of the effects played, in order.
     std::vector<std::string> effectsPlayed() const;
     void clear() { calls_.clear(); }
@@ -61,9 +63,12 @@ class RecordingAudio : public engine::AudioBackend {
     float effectsVolume() const { return effectsVolume_; }
 
   private:
+    void record(AudioCall call);
+
     const engine::FileSystem* files_;
     engine::AudioBackend* forward_;
     std::vector<AudioCall> calls_;
+    bool keep_ = true;
     std::string musicFile_;
     bool musicPaused_ = false;
     float musicVolume_ = 1.0f;
@@ -96,6 +101,7 @@ class RecordingHost : public engine::HostChannel {
     void setForward(engine::HostChannel* forward) { forward_ = forward; }
 
     const std::vector<HostCall>& calls() const { return calls_; }
+    void setKeeping(bool keep) { keep_ = keep; }
     std::vector<std::string> methods() const;
     size_t count(const std::string& method) const;
     bool called(const std::string& method) const { return count(method) > 0; }
@@ -105,6 +111,7 @@ class RecordingHost : public engine::HostChannel {
     engine::HostChannel* forward_;
     std::map<std::string, std::string> answers_;
     std::vector<HostCall> calls_;
+    bool keep_ = true;
 };
 
 struct TraceLine {
@@ -121,6 +128,7 @@ class RecordingTrace : public engine::TraceSink {
     void event(double gameSeconds, const std::string& kind, const std::string& text) override;
 
     const std::vector<TraceLine>& lines() const { return lines_; }
+    void setKeeping(bool keep) { keep_ = keep; }
     std::vector<std::string> formatted() const;
     // The texts of one kind, in order (e.g. every "scene").
     std::vector<std::string> textsOf(const std::string& kind) const;
@@ -129,6 +137,7 @@ class RecordingTrace : public engine::TraceSink {
   private:
     engine::TraceSink* forward_;
     std::vector<TraceLine> lines_;
+    bool keep_ = true;
 };
 
 struct LogLine {
@@ -141,12 +150,14 @@ class RecordingLog : public engine::LogSink {
     explicit RecordingLog(engine::LogSink* forward = nullptr) : forward_(forward) {}
     void write(const std::string& tag, const std::string& line) override;
     const std::vector<LogLine>& lines() const { return lines_; }
+    void setKeeping(bool keep) { keep_ = keep; }
     bool contains(const std::string& tag, const std::string& line) const;
     void clear() { lines_.clear(); }
 
   private:
     engine::LogSink* forward_;
     std::vector<LogLine> lines_;
+    bool keep_ = true;
 };
 
 }  // namespace headless
