@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <sstream>
@@ -247,6 +248,24 @@ void RandomPlayer::drag(Vec2 from, Vec2 to) {
     step();
 }
 
+void RandomPlayer::turn(const Offers::Turn& around) {
+    const int moves = std::uniform_int_distribution<int>(10, 200)(rng_);
+    const float direction = std::uniform_int_distribution<int>(0, 1)(rng_) == 0 ? 1.0f : -1.0f;
+    const auto at = [&around, direction](int i) {
+        const float angle = direction * static_cast<float>(i) * 0.3f;
+        return Vec2{around.centre.x + around.radius * std::cos(angle),
+                    around.centre.y + around.radius * std::sin(angle)};
+    };
+    h_.platform().touchDown(h_.platform().designToView(around.centre));
+    step();
+    for (int i = 0; i < moves; ++i) {
+        h_.platform().touchMove(h_.platform().designToView(at(i)));
+        step();
+    }
+    h_.platform().touchUp(h_.platform().designToView(at(moves)));
+    step();
+}
+
 void RandomPlayer::tripToTheBackground() {
     h_.background();
     steps(std::uniform_int_distribution<int>(1, 90)(rng_));
@@ -262,7 +281,10 @@ bool RandomPlayer::playOne() {
     if (roll < 75) {
         const Offers offers = currentOffers();
         const bool dragFirst = !offers.drags.empty() && (offers.taps.empty() || roll % 2 == 0);
-        if (dragFirst) {
+        if (!offers.turns.empty() && roll % 3 == 0) {
+            turn(offers.turns[std::uniform_int_distribution<size_t>(
+                0, offers.turns.size() - 1)(rng_)]);
+        } else if (dragFirst) {
             const auto& [from, to] =
                 offers
                     .drags[std::uniform_int_distribution<size_t>(0, offers.drags.size() - 1)(rng_)];

@@ -18,8 +18,13 @@ namespace qbtest {
 
 // Where a finger can do something now, in design units.
 struct Offers {
+    struct Turn {
+        Vec2 centre;
+        float radius = 0;
+    };
     std::vector<Vec2> taps;
     std::vector<std::pair<Vec2, Vec2>> drags;  // from, to
+    std::vector<Turn> turns;                   // a finger going round and round (a crank)
 };
 
 // One screen or overlay the player knows, found by its class anywhere in the running scene.
@@ -88,6 +93,7 @@ class RandomPlayer {
     Vec2 anywhere();
     void tap(Vec2 point);
     void drag(Vec2 from, Vec2 to);
+    void turn(const Offers::Turn& around);
     void tripToTheBackground();
     void problem(const std::string& what);
 

@@ -123,7 +123,13 @@ std::vector<ScreenAim> makeAims() {
     // The light switch shows once every tool stands on the table; it answers at 255.
     aims.push_back(
         aimAt<Level_3>("Level_3", 1.0, [](Level_3& s, Offers& o) { addTap(o, s.lightSwitch); }));
-    aims.push_back(aimAt<Level_4>("Level_4", 1.0, [](Level_4&, Offers&) {}));
+    // Once the belt is on, the crank turns under a finger going round it.
+    aims.push_back(aimAt<Level_4>("Level_4", 1.0, [](Level_4& s, Offers& o) {
+        Vec2 centre;
+        if (s.crankEnabled && s.placedItems.has(Level_4::kCrank) &&
+            touchableCentre(*s.placedItems[Level_4::kCrank], centre))
+            o.turns.push_back({centre, 60.0f});
+    }));
     aims.push_back(aimAt<Level_5>("Level_5", 1.0, [](Level_5&, Offers&) {}));
     aims.push_back(aimAt<StarPopup>("StarPopup", 1.0, [](StarPopup& s, Offers& o) {
         addTap(o, s.levelListButton);
