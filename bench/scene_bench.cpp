@@ -19,6 +19,9 @@
 #include "desktop/script_player.h"
 #include "engine/scheduler.h"
 #include "headless/headless_platform.h"
+#include "levels/Level_3.h"
+#include "levels/Level_4.h"
+#include "levels/Level_5.h"
 #include "runjump/Run_And_Jump.h"
 #include "sdl/factories.h"
 
@@ -32,7 +35,8 @@ struct Moment {
     std::function<void(HeadlessPlatform&)> start;
     // Input from the start, as --input takes it.
     std::string script;
-    // Game seconds from the start when the moment begins, and the steps it lasts.
+    // Game seconds from the start (from the end of `start`, when that steps) when the moment
+    // begins, and the steps it lasts.
     double at;
     int lasts;
     // Called before each step of the moment (a finger that keeps dragging).
@@ -77,6 +81,50 @@ void keepDraggingTheTrail(HeadlessPlatform& platform, int step) {
     platform.touchMove(platform.designToView(at));
 }
 
+// A tray level shown alone with every tool placed on its outline as soon as it is armed,
+// the way the levels' tests place them (reading where they are). The moment counts from there.
+template <class L>
+void placeEveryTool(HeadlessPlatform& platform) {
+    heightY = engine::kDesignHeight;
+    platform.director().runWithScene(L::createScene());
+    platform.step();
+    auto* level = dynamic_cast<L*>(platform.director().getRunningScene()->getChildren()[0].get());
+    const auto onScreen = [&](engine::Vec2 p) {
+        return platform.designToView(level->convertToWorldSpace(p));
+    };
+    const auto touch = [&](void (HeadlessPlatform::*what)(engine::Vec2, int), engine::Vec2 p) {
+        (platform.*what)(onScreen(p), 0);
+        platform.step();
+    };
+    platform.step(static_cast<int>(4.85 * 60));
+    touch(&HeadlessPlatform::touchDown, {512, 384});  // the item popup
+    touch(&HeadlessPlatform::touchUp, {512, 384});
+    for (int k = level->step, guard = 0; k >= 1 && guard < 20; k = level->step, ++guard) {
+        for (int wait = 0; wait < 180 && level->trayTools[k]->getOpacity() != LevelScaffold::kArmed;
+             ++wait) {
+            platform.step();
+        }
+        const engine::Vec2 to = level->toolShadows[k]->getPosition();
+        touch(&HeadlessPlatform::touchDown, level->trayTools[k]->getPosition());
+        touch(&HeadlessPlatform::touchMove, to);
+        touch(&HeadlessPlatform::touchUp, to);
+    }
+}
+
+// Round and round Level 4's crank: the pulleys turn, the belt runs, the bulb brightens.
+void turnTheCrank(HeadlessPlatform& platform, int step) {
+    const engine::Vec2 pivot{737, 398};
+    const engine::Vec2 knob{831, 350};
+    const double r = std::hypot(knob.x - pivot.x, knob.y - pivot.y);
+    const double a = std::atan2(knob.x - pivot.x, knob.y - pivot.y) + step * 2.0 * M_PI / 180.0;
+    const engine::Vec2 at{static_cast<float>(pivot.x + r * std::sin(a)),
+                          static_cast<float>(pivot.y + r * std::cos(a))};
+    if (step == 0)
+        platform.touchDown(platform.designToView(at));
+    else
+        platform.touchMove(platform.designToView(at));
+}
+
 // A tap in the sky now and then: the car jumps.
 void jumpNowAndThen(HeadlessPlatform& platform, int step) {
     const engine::Vec2 sky = platform.designToView({512, 600});
@@ -99,6 +147,11 @@ const std::vector<Moment>& moments() {
         {"level1_popup_with_stars", launchGame, kToLevel1 + kRoomSwitch + kWires + kLightUp, 30.6,
          90},
         {"run_and_jump", showScene(Run_And_Jump::createScene), "", 6.0, 1200, jumpNowAndThen},
+        // Every tool on the table, the switch waiting (the finale needs its own finger).
+        {"level3_all_tools_placed", placeEveryTool<Level_3>, "", 1.0, 300},
+        {"level4_crank_turning", placeEveryTool<Level_4>, "", 2.2, 600, turnTheCrank},
+        // Bubbles rise, the stars fall 6 s after the last tool and the popup comes 3 s later.
+        {"level5_popup_with_bubbles_and_stars", placeEveryTool<Level_5>, "", 9.3, 120},
     };
     return all;
 }
@@ -133,7 +186,7 @@ class MomentRun {
         auto script = desktop::parseInputScript(moment_.script);
         player_ = std::make_unique<desktop::ScriptPlayer>(
             std::move(std::get<desktop::InputScript>(script)), *platform_);
-        const auto due = desktop::ScriptPlayer::dueTick(moment_.at);
+        const auto due = platform_->ticks() + desktop::ScriptPlayer::dueTick(moment_.at);
         while (platform_->ticks() < due) {
             player_->injectDue();
             platform_->step();

@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
-#include <cstdlib>
 #include "app/GameState.h"
-#include "desktop/file_system.h"
 #include "engine/texture_cache.h"
+#include "levels/Level_2.h"
+#include "levels/Level_3.h"
+#include "levels/Level_4.h"
+#include "levels/Level_5.h"
 #include "runjump/Run_And_Jump.h"
 #include "support/game_harness.h"
 #include "support/tests/temp_dir.h"
@@ -127,6 +129,39 @@ std::vector<Shot> runAndJump(bool quick, const UntrimmedAssets& untrimmed) {
     return shots;
 }
 
+// A tray level shown alone: each tool dropped on its outline as soon as it is armed, with a look
+// half way, once all are placed and a few seconds on.
+template <class L>
+std::vector<Shot> trayLevel(bool quick, const UntrimmedAssets& untrimmed) {
+    resetGameState();
+    heightY = 768.0f;
+    std::vector<Shot> shots;
+    {
+        Harness h(configFor(quick, untrimmed));
+        h.director().setSkippingHidden(quick);
+        h.show(L::createScene());
+        auto* level = h.runningLayer<L>();
+        const auto at = [&](Vec2 p) { return level->convertToWorldSpace(p); };
+        h.advance(4.85);
+        h.tap(at({512, 384}));
+        for (int k = level->step, placed = 0; k >= 1 && placed < 20; k = level->step, ++placed) {
+            h.stepUntil([&] { return level->trayTools[k]->getOpacity() == LevelScaffold::kArmed; },
+                        3.0);
+            if (placed == 2)
+                shots.push_back({"tools on the way", h.platform().capture()});
+            const Vec2 to = level->toolShadows[k]->getPosition();
+            h.touchDown(at(level->trayTools[k]->getPosition()));
+            h.touchMove(at(to));
+            h.touchUp(at(to));
+        }
+        shots.push_back({"tools placed", h.platform().capture()});
+        h.advance(6.5);
+        shots.push_back({"a while later", h.platform().capture()});
+    }
+    resetGameState();
+    return shots;
+}
+
 // Pixels that differ by more than `tolerance` in any channel.
 int differingPixels(const engine::Image& a, const engine::Image& b, int tolerance) {
     int count = 0;
@@ -155,6 +190,14 @@ void expectAlike(const std::vector<Shot>& quick, const std::vector<Shot>& plain)
 TEST(QuickDrawing, EveryScreenOfLevel1LooksTheSame) {
     const UntrimmedAssets untrimmed;
     expectAlike(playLevel1(true, untrimmed), playLevel1(false, untrimmed));
+}
+
+TEST(QuickDrawing, EveryTrayLevelLooksTheSame) {
+    const UntrimmedAssets untrimmed;
+    expectAlike(trayLevel<Level_2>(true, untrimmed), trayLevel<Level_2>(false, untrimmed));
+    expectAlike(trayLevel<Level_3>(true, untrimmed), trayLevel<Level_3>(false, untrimmed));
+    expectAlike(trayLevel<Level_4>(true, untrimmed), trayLevel<Level_4>(false, untrimmed));
+    expectAlike(trayLevel<Level_5>(true, untrimmed), trayLevel<Level_5>(false, untrimmed));
 }
 
 TEST(QuickDrawing, TheRunAndJumpLooksTheSame) {
