@@ -1,6 +1,7 @@
 // The random player from the command line, for long batches (scripts/random-play.sh):
 //   qb_random_play FIRST_SEED EVENTS_PER_RUN TOTAL_EVENTS
-// Prints the batch's figures one a line; exits 1 when a rule was broken.
+// Prints the batch's figures one a line; exits 1 when a rule was broken. A problem names its
+// run's seed: "qb_random_play SEED EVENTS_PER_RUN 1" plays that run alone again.
 #include <cstdio>
 #include <cstdlib>
 #include <string>

@@ -346,8 +346,9 @@ PlayFigures playBatchUntil(uint64_t firstSeed, int runs, int events, uint64_t to
         config.seed = seed;
         GameHarness harness(config);
         harness.launch();
-        if (run % 4 == 3 && !starts.empty())
-            harness.show(starts[static_cast<size_t>(run / 4) % starts.size()]->startHere());
+        // By the seed alone, so that one run can be played again by its seed.
+        if (seed % 4 == 3 && !starts.empty())
+            harness.show(starts[static_cast<size_t>(seed / 4) % starts.size()]->startHere());
         RandomPlayer player(harness, seed);
         for (int i = 0; i < events && player.playOne(); ++i) {
         }

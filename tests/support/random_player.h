@@ -104,8 +104,9 @@ class RandomPlayer {
     PlayFigures figures_;
 };
 
-// A whole batch: `runs` fresh games of `events` events each, seeds from `firstSeed` on. Every
-// fourth run starts in a screen that asks for it (startHere), the others at launch.
+// A whole batch: `runs` fresh games of `events` events each, seeds from `firstSeed` on. A run
+// whose seed leaves 3 when divided by 4 starts in a screen that asks for it (startHere), the
+// others at launch; so a seed alone plays its run again.
 PlayFigures playBatch(uint64_t firstSeed, int runs, int events);
 // As playBatch, stopping before a run once `totalEvents` have been played.
 PlayFigures playBatchUntil(uint64_t firstSeed, int runs, int events, uint64_t totalEvents);
