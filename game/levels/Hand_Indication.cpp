@@ -1,5 +1,6 @@
 #include "levels/Hand_Indication.h"
 
+#include <cmath>
 #include <vector>
 
 #include "app/GameState.h"
@@ -8,6 +9,12 @@
 namespace {
 
 using engine::ActionPtr;
+
+// The levels write their delays as floats, and 0.2f is a hair over 0.2 s: enough to end a step
+// late. Waits count from the decimal the level wrote.
+ActionPtr waitFor(float delay) {
+    return engine::delayTime(std::round(static_cast<double>(delay) * 1e6) / 1e6);
+}
 
 ActionPtr showAtOnce() {
     return engine::fadeTo(0.0, 255);
@@ -84,7 +91,7 @@ void Hand_Indication::OneWayMove(engine::Vec2 from, engine::Vec2 to, int rotatio
                                  float scale, int repeat) {
     placeHand(from, rotation, scale);
     std::vector<ActionPtr> list;
-    list.push_back(engine::delayTime(delay));
+    list.push_back(waitFor(delay));
     appendRepeated(list,
                    engine::sequence(showAtOnce(), engine::moveTo(1.0, to), engine::fadeTo(0.5, 0),
                                     jumpTo(from)),
@@ -96,7 +103,7 @@ void Hand_Indication::TowWayMove(engine::Vec2 from, engine::Vec2 to, int rotatio
                                  float scale, int repeat) {
     placeHand(from, rotation, scale);
     std::vector<ActionPtr> list;
-    list.push_back(engine::delayTime(delay));
+    list.push_back(waitFor(delay));
     list.push_back(showAtOnce());
     appendRepeated(list, engine::sequence(engine::moveTo(1.0, to), engine::moveTo(1.0, from)),
                    repeat);
@@ -107,7 +114,7 @@ void Hand_Indication::TowMove(engine::Vec2 from, engine::Vec2 via, engine::Vec2 
                               float delay, float scale, int repeat) {
     placeHand(from, rotation, scale);
     std::vector<ActionPtr> list;
-    list.push_back(engine::delayTime(delay));
+    list.push_back(waitFor(delay));
     appendRepeated(list,
                    engine::sequence(showAtOnce(), engine::moveTo(1.0, via), engine::moveTo(1.0, to),
                                     engine::fadeTo(0.5, 0), jumpTo(from)),
@@ -119,7 +126,7 @@ void Hand_Indication::Blink(engine::Vec2 position, int rotation, float delay, fl
                             int repeat) {
     placeHand(position, rotation, scale);
     std::vector<ActionPtr> list;
-    list.push_back(engine::delayTime(delay));
+    list.push_back(waitFor(delay));
     appendRepeated(list, engine::sequence(engine::fadeTo(0.5, 255), engine::fadeTo(0.5, 0)),
                    repeat);
     handSprite->runAction(finishParked(std::move(list)));
@@ -130,7 +137,7 @@ void Hand_Indication::pulseRing(engine::Sprite* ring, engine::Vec2 position, flo
     ring->setPosition(position);
     const float avg = averageRatio();
     std::vector<ActionPtr> list;
-    list.push_back(engine::delayTime(delay));
+    list.push_back(waitFor(delay));
     list.push_back(engine::fadeTo(0.1, 255));
     appendRepeated(
         list, engine::sequence(engine::scaleTo(0.5, avg * 1.1f), engine::scaleTo(0.5, avg * 0.9f)),
@@ -178,12 +185,11 @@ void Hand_Indication::Particle(engine::Vec2 position, float delay, bool fullScre
 
     // Each call starts the burst it made, even when a newer one is asked for before its delay
     // runs out (the last tool's burst and the finale's stars come at the same hit).
-    runAction(
-        engine::sequence(engine::delayTime(delay), engine::callFunc([burst = currentParticle] {
-                             burst->resetSystem();
-                             engine::AudioEngine::getInstance().playEffect("tool_particle.mp3",
-                                                                           false, 1.0f, 0.0f, 1.0f);
-                         })));
+    runAction(engine::sequence(waitFor(delay), engine::callFunc([burst = currentParticle] {
+                                   burst->resetSystem();
+                                   engine::AudioEngine::getInstance().playEffect(
+                                       "tool_particle.mp3", false, 1.0f, 0.0f, 1.0f);
+                               })));
 }
 
 bool Hand_Indication::onTouchesBegan(engine::Touch* touch, engine::Event*) {

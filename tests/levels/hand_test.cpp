@@ -157,6 +157,28 @@ TEST_F(HandTest, FullScreenBurstIgnoresThePointAndStartsLater) {
     EXPECT_EQ(hand->getChildrenCount(), before + 2);
 }
 
+// Delays come as floats, most a hair off the decimal they were written as; each still ends on
+// the step it names, not the one after.
+TEST_F(HandTest, DelaysEndOnTheStepTheyName) {
+    auto* hand = showHand();
+    for (const float delay : {0.2f, 0.8f, 1.5f, 2.3f}) {
+        SCOPED_TRACE(delay);
+        const int chimes = played("tool_particle.mp3");
+        const double start = h.gameSeconds();
+        hand->OneWayMove(kFrom, kTo, 0, delay, 1.0f, 1);
+        hand->Particle(kTo, delay, false);
+        auto* burst = hand->currentParticle;
+        advanceTo(start, delay - kStep);
+        EXPECT_EQ(hand->handSprite->getOpacity(), 0);
+        EXPECT_FALSE(burst->isActive());
+        h.step();
+        EXPECT_EQ(hand->handSprite->getOpacity(), 255);
+        EXPECT_TRUE(burst->isActive());
+        EXPECT_EQ(played("tool_particle.mp3"), chimes + 1);
+        hand->HideHand();
+    }
+}
+
 // A newer burst asked for before an earlier one's delay runs out does not take over its start.
 TEST_F(HandTest, EachBurstStartsWhenItsOwnDelayRunsOut) {
     auto* hand = showHand();

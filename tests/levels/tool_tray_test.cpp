@@ -248,10 +248,11 @@ TEST_F(ToolTrayTest, DropOnTheOutlinePlacesThePieceAndTheTrayComesBackMirrored) 
     EXPECT_EQ(level->step, 2);
     EXPECT_EQ(L3_hand->currentParticle->getPosition(), level->placedItems[1]->getPosition());
 
-    advanceTo(dropped, 0.2 - 2 * kStep);
+    // The burst and the tray's turn come 0.2 s after the hit, to the step.
+    advanceTo(dropped, 0.2 - kStep);
     EXPECT_EQ(played("tool_particle.mp3"), 0);
     EXPECT_FALSE(level->toolTray->isFlippedX());
-    advanceTo(dropped, 0.2 + 2 * kStep);
+    advanceTo(dropped, 0.2);
     EXPECT_EQ(played("tool_particle.mp3"), 1);
     EXPECT_EQ(level->toolTray->getPosition(), kRightSide.trayWaiting);
     EXPECT_TRUE(level->toolTray->isFlippedX());
