@@ -45,9 +45,11 @@ class Level5Journey : public LevelJourney {
         EXPECT_EQ(count("sound", "entry_Sound.mp3"), entries);
         h.advance(2.0);
         h.tap(kItemPopup);
-        h.advance(0.7);
-        h.tap(kSlot);  // the first tool is still riding in
-        h.advance(0.5);
+        h.advance(0.75);
+        h.touchDown({43, 504});  // where the first tool is halfway in
+        EXPECT_FALSE(h.runningLayer<Level_5>()->isDragging);
+        h.touchUp({43, 504});
+        h.advance(0.45);
         for (size_t k = 0; k < kOutlines.size(); ++k) {
             if (k == 2) {
                 carry({900, 200});
