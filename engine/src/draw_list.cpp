@@ -190,6 +190,7 @@ void DrawList::drawTriangles(const Texture* texture, std::span<const Vertex> ver
     // their picture stores and a backend that copies rectangles still sees rectangles.
     const size_t step = whole % 6 == 0 ? 6 : 3;
     newCall_ = true;
+    const std::optional<Rect> stored = storedUv(texture);
     for (size_t i = 0; i < whole; i += step) {
         Piece piece;
         std::array<uint16_t, 4> from{};
@@ -210,7 +211,7 @@ void DrawList::drawTriangles(const Texture* texture, std::span<const Vertex> ver
             piece.indices[piece.indexCount++] = static_cast<uint16_t>(corner);
         }
         if (!split) {
-            addPiece(texture, blend, piece);
+            addPiece(texture, stored, blend, piece);
             continue;
         }
         for (size_t t = 0; t < 6; t += 3) {
@@ -220,32 +221,27 @@ void DrawList::drawTriangles(const Texture* texture, std::span<const Vertex> ver
                 triangle.indices[k] = static_cast<uint16_t>(k);
             }
             triangle.cornerCount = triangle.indexCount = 3;
-            addPiece(texture, blend, triangle);
+            addPiece(texture, stored, blend, triangle);
         }
     }
 }
 
-void DrawList::addPiece(const Texture* texture, BlendMode blend, Piece piece) {
-    const std::optional<Rect> stored = storedUv(texture);
+void DrawList::addPiece(const Texture* texture, const std::optional<Rect>& stored, BlendMode blend,
+                        const Piece& piece) {
     // What the piece shows: a quad of a trimmed picture only over the stored pixels.
-    Piece shown = piece;
+    const Piece* shown = &piece;
+    Piece cut;
     if (!plain_ && stored && piece.cornerCount == 4) {
-        const auto cut = cutQuad(piece.corners, *stored);
-        if (!cut)
+        const auto corners = cutQuad(piece.corners, *stored);
+        if (!corners)
             return;
-        shown.corners = *cut;
+        cut = piece;
+        cut.corners = *corners;
+        shown = &cut;
     }
-    if (!plain_ && !shows(shown))
+    if (!plain_ && !shows(*shown))
         return;
-    Piece drawn = whole_ ? piece : shown;
-    if (stored && !whole_) {
-        // Texture coordinates over the stored pixels only.
-        for (size_t i = 0; i < drawn.cornerCount; ++i) {
-            Vec2& uv = drawn.corners[i].uv;
-            uv = {(uv.x - stored->getMinX()) / stored->size.width,
-                  (uv.y - stored->getMinY()) / stored->size.height};
-        }
-    }
+    const Piece& drawn = whole_ ? piece : *shown;
     const bool opaque =
         !plain_ && blend == BlendMode::ALPHA && (texture == nullptr || texture->isOpaque()) &&
         std::all_of(drawn.corners.begin(), drawn.corners.begin() + drawn.cornerCount,
@@ -263,12 +259,20 @@ void DrawList::addPiece(const Texture* texture, BlendMode blend, Piece piece) {
     Command& command = commands_.back();
     for (size_t i = 0; i < drawn.indexCount; ++i)
         indices_.push_back(static_cast<uint16_t>(command.vertexCount + drawn.indices[i]));
-    vertices_.insert(vertices_.end(), drawn.corners.begin(),
-                     drawn.corners.begin() + drawn.cornerCount);
+    for (size_t i = 0; i < drawn.cornerCount; ++i) {
+        vertices_.push_back(drawn.corners[i]);
+        if (stored && !whole_) {
+            // Texture coordinates over the stored pixels only.
+            Vec2& uv = vertices_.back().uv;
+            uv = {(uv.x - stored->getMinX()) / stored->size.width,
+                  (uv.y - stored->getMinY()) / stored->size.height};
+        }
+    }
     command.vertexCount += static_cast<uint32_t>(drawn.cornerCount);
     command.indexCount += static_cast<uint32_t>(drawn.indexCount);
-    command.fill += pieceArea(shown.corners, {shown.indices.data(), shown.indexCount}, frame_);
-    command.coversFrame = mode == BlendMode::OPAQUE && coversFrame(command);
+    command.fill += pieceArea(shown->corners, {shown->indices.data(), shown->indexCount}, frame_);
+    command.coversFrame =
+        mode == BlendMode::OPAQUE && command.vertexCount == 4 && coversFrame(command);
 }
 
 // An axis-aligned quad, its two triangles tiling it, with the frame inside.

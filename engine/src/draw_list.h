@@ -50,7 +50,8 @@ class DrawList final : public Renderer {
         size_t cornerCount = 0;
         size_t indexCount = 0;
     };
-    void addPiece(const Texture* texture, BlendMode blend, Piece piece);
+    void addPiece(const Texture* texture, const std::optional<Rect>& stored, BlendMode blend,
+                  const Piece& piece);
     bool shows(const Piece& piece) const;
     bool coversFrame(const Command& command) const;
     void sendBatch(size_t from, size_t to, FrameFigures& figures);
