@@ -112,34 +112,38 @@ std::vector<Shot> playLevel1(bool quick, const UntrimmedAssets& untrimmed) {
     return shots;
 }
 
-std::vector<Shot> runAndJump(bool quick, const UntrimmedAssets& untrimmed) {
+// One scene shown alone in a fresh harness; `play` moves it on and takes the looks.
+template <class Play>
+std::vector<Shot> alone(bool quick, const UntrimmedAssets& untrimmed,
+                        std::unique_ptr<engine::Scene> (*create)(), Play play) {
     resetGameState();
     heightY = 768.0f;
     std::vector<Shot> shots;
     {
         Harness h(configFor(quick, untrimmed));
         h.director().setSkippingHidden(quick);
-        h.show(Run_And_Jump::createScene());
-        h.advance(7.0);
-        h.tap({512, 600});
-        h.advance(0.3);
-        shots.push_back({"run and jump", h.platform().capture()});
+        h.show(create());
+        play(h, shots);
     }
     resetGameState();
     return shots;
 }
 
-// A tray level shown alone: each tool dropped on its outline as soon as it is armed, with a look
-// half way, once all are placed and a few seconds on.
+std::vector<Shot> runAndJump(bool quick, const UntrimmedAssets& untrimmed) {
+    return alone(quick, untrimmed, Run_And_Jump::createScene,
+                 [](Harness& h, std::vector<Shot>& shots) {
+                     h.advance(7.0);
+                     h.tap({512, 600});
+                     h.advance(0.3);
+                     shots.push_back({"run and jump", h.platform().capture()});
+                 });
+}
+
+// A tray level: each tool dropped on its outline as soon as it is armed, with a look half way,
+// once all are placed and a few seconds on.
 template <class L>
 std::vector<Shot> trayLevel(bool quick, const UntrimmedAssets& untrimmed) {
-    resetGameState();
-    heightY = 768.0f;
-    std::vector<Shot> shots;
-    {
-        Harness h(configFor(quick, untrimmed));
-        h.director().setSkippingHidden(quick);
-        h.show(L::createScene());
+    return alone(quick, untrimmed, L::createScene, [](Harness& h, std::vector<Shot>& shots) {
         auto* level = h.runningLayer<L>();
         const auto at = [&](Vec2 p) { return level->convertToWorldSpace(p); };
         h.advance(4.85);
@@ -157,9 +161,7 @@ std::vector<Shot> trayLevel(bool quick, const UntrimmedAssets& untrimmed) {
         shots.push_back({"tools placed", h.platform().capture()});
         h.advance(6.5);
         shots.push_back({"a while later", h.platform().capture()});
-    }
-    resetGameState();
-    return shots;
+    });
 }
 
 // Pixels that differ by more than `tolerance` in any channel.
