@@ -112,6 +112,40 @@ TEST_F(SoftwareRenderer, RotatedTrianglesCoverTheirArea) {
     EXPECT_EQ(image.pixel(412 + 10, 384 - 90), kBlack);  // outside, near the bounding corner
 }
 
+// A quarter turn keeps an axis-aligned box but turns the picture's axes: it must not be
+// squashed into the box as a plain copy.
+TEST_F(SoftwareRenderer, QuarterTurnedPicturesTurnTheirPixels) {
+    constexpr Color4B red{255, 0, 0, 255};
+    constexpr Color4B blue{0, 0, 255, 255};
+    constexpr Color4B green{0, 255, 0, 255};
+    // Red, blue on top; green, white below.
+    engine::Image image{2, 2, {255, 0, 0, 255, 0, 0, 255, 255, 0, 255, 0, 255, 255, 255, 255, 255}};
+    const auto picture = cache.adopt("four", std::move(image));
+    struct Case {
+        const char* turn;
+        std::array<engine::Vec2, 4> uv;  // top-left, top-right, bottom-left, bottom-right
+        std::array<Color4B, 4> seen;     // the same corners on screen
+    };
+    const Case cases[] = {
+        {"clockwise", {{{0, 1}, {0, 0}, {1, 1}, {1, 0}}}, {green, red, kWhite, blue}},
+        {"anticlockwise", {{{1, 0}, {1, 1}, {0, 0}, {0, 1}}}, {blue, kWhite, red, green}},
+    };
+    for (const auto& c : cases) {
+        Quad q;
+        q.vertices = {{
+            {{100, 300}, c.uv[0], kWhite},
+            {{200, 300}, c.uv[1], kWhite},
+            {{100, 200}, c.uv[2], kWhite},
+            {{200, 200}, c.uv[3], kWhite},
+        }};
+        const auto shown = frame([&](engine::Renderer& r) { draw(r, picture.get(), q); });
+        EXPECT_EQ(shown.pixel(110, 768 - 290), c.seen[0]) << c.turn;
+        EXPECT_EQ(shown.pixel(190, 768 - 290), c.seen[1]) << c.turn;
+        EXPECT_EQ(shown.pixel(110, 768 - 210), c.seen[2]) << c.turn;
+        EXPECT_EQ(shown.pixel(190, 768 - 210), c.seen[3]) << c.turn;
+    }
+}
+
 TEST_F(SoftwareRenderer, VertexAlphaBlendsOverTheFrame) {
     const auto image = frame([](engine::Renderer& r) {
         draw(r, nullptr, quad(0, 0, 100, 100, {255, 255, 255, 128}));

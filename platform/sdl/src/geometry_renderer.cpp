@@ -189,12 +189,9 @@ bool GeometryRenderer::copiedAsRectangle(SDL_Texture* texture,
     if (!(right > left && bottom > top))
         return false;
 
-    // Corner bits: 1 = right edge, 2 = bottom edge. Texture coordinates per edge must agree.
+    // Corner bits: 1 = right edge, 2 = bottom edge. Texture coordinates must follow the box's
+    // edges: u along x and v along y, or (a quarter turn) u along y and v along x.
     std::array<int, 4> corner{};
-    float u[2] = {0, 0};
-    float v[2] = {0, 0};
-    bool seenU[2] = {false, false};
-    bool seenV[2] = {false, false};
     int cornersSeen = 0;
     const engine::Color4B colour = vertices[0].color;
     for (size_t i = 0; i < 4; ++i) {
@@ -206,17 +203,35 @@ bool GeometryRenderer::copiedAsRectangle(SDL_Texture* texture,
             return false;
         if (!(vertices[i].color == colour))
             return false;
-        const int xi = isLeft ? 0 : 1;
-        const int yi = isTop ? 0 : 1;
-        corner[i] = xi | (yi << 1);
+        corner[i] = (isLeft ? 0 : 1) | ((isTop ? 0 : 1) << 1);
         cornersSeen |= 1 << corner[i];
-        if (seenU[xi] && u[xi] != vertices[i].uv.x)
+    }
+    // u[e] and v[e]: the coordinate on each side e (0 = low, 1 = high) of the edge it follows.
+    const auto follows = [&](bool turned, float(&u)[2], float(&v)[2]) {
+        bool seenU[2] = {false, false};
+        bool seenV[2] = {false, false};
+        for (size_t i = 0; i < 4; ++i) {
+            const int xi = corner[i] & 1;
+            const int yi = corner[i] >> 1;
+            const int ui = turned ? yi : xi;
+            const int vi = turned ? xi : yi;
+            if ((seenU[ui] && u[ui] != vertices[i].uv.x) ||
+                (seenV[vi] && v[vi] != vertices[i].uv.y)) {
+                return false;
+            }
+            u[ui] = vertices[i].uv.x;
+            v[vi] = vertices[i].uv.y;
+            seenU[ui] = seenV[vi] = true;
+        }
+        return true;
+    };
+    float u[2] = {0, 0};
+    float v[2] = {0, 0};
+    bool quarterTurn = false;
+    if (!follows(false, u, v)) {
+        quarterTurn = true;
+        if (!follows(true, u, v))
             return false;
-        if (seenV[yi] && v[yi] != vertices[i].uv.y)
-            return false;
-        u[xi] = vertices[i].uv.x;
-        v[yi] = vertices[i].uv.y;
-        seenU[xi] = seenV[yi] = true;
     }
     if (cornersSeen != 0xf)
         return false;
@@ -249,8 +264,12 @@ bool GeometryRenderer::copiedAsRectangle(SDL_Texture* texture,
     int width = 0;
     int height = 0;
     SDL_QueryTexture(texture, nullptr, nullptr, &width, &height);
+    // Turned a quarter clockwise, the picture's left column runs along the box's top and its top
+    // row along the box's right side; flips pick the other ends.
     const int flip =
-        (u[0] > u[1] ? SDL_FLIP_HORIZONTAL : 0) | (v[0] > v[1] ? SDL_FLIP_VERTICAL : 0);
+        quarterTurn
+            ? ((u[0] > u[1] ? SDL_FLIP_HORIZONTAL : 0) | (v[1] > v[0] ? SDL_FLIP_VERTICAL : 0))
+            : ((u[0] > u[1] ? SDL_FLIP_HORIZONTAL : 0) | (v[0] > v[1] ? SDL_FLIP_VERTICAL : 0));
     const float u0 = std::min(u[0], u[1]) * width;
     const float u1 = std::max(u[0], u[1]) * width;
     const float v0 = std::min(v[0], v[1]) * height;
@@ -263,7 +282,16 @@ bool GeometryRenderer::copiedAsRectangle(SDL_Texture* texture,
     SDL_SetTextureBlendMode(texture, toSdl(blend));
     SDL_SetTextureColorMod(texture, colour.r, colour.g, colour.b);
     SDL_SetTextureAlphaMod(texture, colour.a);
-    if (flip == 0) {
+    if (quarterTurn) {
+        // The copy is turned about its centre, so it starts as the box turned back.
+        const float cx = (left + right) * 0.5f;
+        const float cy = (top + bottom) * 0.5f;
+        const float w = bottom - top;
+        const float h = right - left;
+        const SDL_FRect unturned{cx - w * 0.5f, cy - h * 0.5f, w, h};
+        SDL_RenderCopyExF(renderer_.get(), texture, &source, &unturned, 90.0, nullptr,
+                          static_cast<SDL_RendererFlip>(flip));
+    } else if (flip == 0) {
         SDL_RenderCopyF(renderer_.get(), texture, &source, &destination);
     } else {
         SDL_RenderCopyExF(renderer_.get(), texture, &source, &destination, 0.0, nullptr,
