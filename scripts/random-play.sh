@@ -34,8 +34,10 @@ cat "$work"/*.out | awk -v seconds="$seconds" '
         printf "problems %d\n", n
         for (i = 1; i <= n && i <= 30; ++i) print problems[i]
     }' | sort
-if [[ -s "$work/0.err" ]] || ((status != 0)); then
-    echo "--- a process failed or wrote to stderr:" >&2
-    cat "$work"/*.err | head -n 60 >&2
+# A broken rule is listed with the problems above ("qb_random_play SEED 500 1" plays that run
+# again); anything else a process said is shown here.
+if grep -qv '^main: \|^GameApp: ' "$work"/*.err 2>/dev/null; then
+    echo "--- the processes said:" >&2
+    cat "$work"/*.err | grep -v '^main: \|^GameApp: ' | head -n 60 >&2
 fi
 exit "$status"
