@@ -167,6 +167,10 @@ void Director::replaceScene(std::unique_ptr<Scene> scene) {
     impl_->pending = std::move(scene);
 }
 
+bool Director::isReplacementPending() const {
+    return impl_->pending != nullptr;
+}
+
 Scene* Director::getRunningScene() const {
     return impl_->running.get();
 }

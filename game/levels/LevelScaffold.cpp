@@ -194,6 +194,10 @@ void LevelScaffold::onTouchesCancelled(engine::Touch*, engine::Event*) {
 }
 
 void LevelScaffold::showLevelCompletePopup() {
+    // The child already chose to leave (the exit popup's yes in this same step): a popup now
+    // would close input over the level list and die with this scene before reopening it.
+    if (engine::Director::getInstance()->isReplacementPending())
+        return;
     auto popup = StarPopup::create();
     if (popup == nullptr)
         return;

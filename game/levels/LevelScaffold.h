@@ -70,6 +70,7 @@ class LevelScaffold : public engine::Layer {
     void squeezeForBanner();
 
     void updateTouchPoint(engine::Touch* touch);
+    // The level-complete popup over the level; none once the level is being left.
     void showLevelCompletePopup();
     setting_panel* panel() const { return panel_; }
     Hand_Indication* hand() const { return hand_; }

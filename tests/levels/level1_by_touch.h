@@ -10,8 +10,9 @@ namespace level1 {
 
 inline constexpr engine::Vec2 kRoomSwitch{290, 224};
 
-// `atTheBoard` runs once the board is up, before the first wire.
-inline void playByTouch(qbtest::Harness& h, const std::function<void()>& atTheBoard = {}) {
+// Up to the room switch's second tap, which brings the popup 1.3 s later. `atTheBoard` runs
+// once the board is up, before the first wire.
+inline void toTheLastTap(qbtest::Harness& h, const std::function<void()>& atTheBoard = {}) {
     h.advance(4.0);
     h.tap(kRoomSwitch);
     h.advance(4.5);
@@ -21,6 +22,10 @@ inline void playByTouch(qbtest::Harness& h, const std::function<void()>& atTheBo
     h.tap(journey::kBoardSwitch);
     h.advance(2.2);
     h.tap(kRoomSwitch);
+}
+
+inline void playByTouch(qbtest::Harness& h, const std::function<void()>& atTheBoard = {}) {
+    toTheLastTap(h, atTheBoard);
     h.advance(2.5);
 }
 

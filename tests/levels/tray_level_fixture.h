@@ -2,14 +2,50 @@
 // A tray level shown alone on the virtual clock, with a finger that places its tools one by one
 // and the back key's round trip through the exit popup.
 
+#include <functional>
+
 #include "app/GameState.h"
 #include "level_fixture.h"
 #include "levels/LevelScaffold.h"
 
+namespace trayplay {
+
+inline constexpr engine::Vec2 kItemPopup{512, 384};
+
+// Takes the current tool from its slot and lets go with its centre at `at` (level space).
+inline void dropAt(qbtest::Harness& h, const LevelScaffold& level, engine::Vec2 at) {
+    h.touchDown(level.convertToWorldSpace(level.trayTools[level.step]->getPosition()));
+    h.touchMove(level.convertToWorldSpace(at));
+    h.touchUp(level.convertToWorldSpace(at));
+}
+
+// Places every tool from the current one up to `last` on its outline, each as soon as it is
+// armed; `placed` runs after each hit.
+inline void placeUpTo(qbtest::Harness& h, const LevelScaffold& level, int last,
+                      const std::function<void()>& placed = {}) {
+    for (int k = level.step; k >= 1 && k <= last; ++k) {
+        ASSERT_TRUE(h.stepUntil(
+            [&] { return level.trayTools[k]->getOpacity() == LevelScaffold::kArmed; }, 3.0));
+        dropAt(h, level, level.toolShadows[k]->getPosition());
+        if (placed)
+            placed();
+        ASSERT_EQ(level.trayTools[k]->getScale(), 0.0f) << "tool " << k << " missed";
+    }
+}
+
+// From the level's start: through the intro, the tap on the item popup, every tool up to `last`.
+inline void playUpTo(qbtest::Harness& h, const LevelScaffold& level, int last) {
+    h.advance(4.85);
+    h.tap(level.convertToWorldSpace(kItemPopup));
+    placeUpTo(h, level, last);
+}
+
+}  // namespace trayplay
+
 template <class L>
 class TrayLevelFixture : public LevelFixture {
   protected:
-    static constexpr engine::Vec2 kItemPopup{512, 384};
+    static constexpr engine::Vec2 kItemPopup = trayplay::kItemPopup;
 
     L* showLevel() {
         h.show(L::createScene());
@@ -26,11 +62,7 @@ class TrayLevelFixture : public LevelFixture {
             [&] { return level->trayTools[k]->getOpacity() == LevelScaffold::kArmed; }, 3.0));
     }
     // Takes the current tool from its slot and lets go with its centre at `at`.
-    void dropAt(engine::Vec2 at) {
-        h.touchDown(onScreen(level->trayTools[level->step]->getPosition()));
-        h.touchMove(onScreen(at));
-        h.touchUp(onScreen(at));
-    }
+    void dropAt(engine::Vec2 at) { trayplay::dropAt(h, *level, at); }
     // Places every tool up to `last` on its outline, each as soon as it is armed.
     void placeUpTo(int last) {
         if (!popupTapped) {
@@ -38,12 +70,7 @@ class TrayLevelFixture : public LevelFixture {
             h.tap(onScreen(kItemPopup));
             popupTapped = true;
         }
-        for (int k = level->step; k >= 1 && k <= last; ++k) {
-            waitUntilArmed(k);
-            dropAt(level->toolShadows[k]->getPosition());
-            lastHit = h.gameSeconds();
-            ASSERT_EQ(level->trayTools[k]->getScale(), 0.0f) << "tool " << k << " missed";
-        }
+        trayplay::placeUpTo(h, *level, last, [this] { lastHit = h.gameSeconds(); });
     }
     // The back key opens the exit popup and, pressed again, closes it.
     void backAndForth(const char* stage) {

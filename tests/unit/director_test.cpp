@@ -26,10 +26,13 @@ TEST_F(DirectorTest, ReplacementTakesEffectAtTheNextStepAndFreesTheOldScene) {
     first->addChild(std::make_unique<Probe>());
     Scene* firstScene = director->getRunningScene();
     step(10);
+    EXPECT_FALSE(director->isReplacementPending());
     director->replaceScene(sceneWith<Level_Screen>());
+    EXPECT_TRUE(director->isReplacementPending());
     EXPECT_EQ(director->getRunningScene(), firstScene);
     EXPECT_EQ(Probe::alive, 1);
     step();
+    EXPECT_FALSE(director->isReplacementPending());
     EXPECT_NE(director->getRunningScene(), firstScene);
     EXPECT_EQ(Probe::alive, 0);
     EXPECT_EQ(trace.lines,

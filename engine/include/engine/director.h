@@ -90,6 +90,8 @@ class Director {
     void runWithScene(std::unique_ptr<Scene> scene);
     // Takes effect at the start of the next step; a TransitionFade fades.
     void replaceScene(std::unique_ptr<Scene> scene);
+    // Whether a replacement waits for the next step (the running scene is being left).
+    bool isReplacementPending() const;
     Scene* getRunningScene() const;
     // What --trace printed when the running scene started, e.g. "Main_Screen".
     const std::string& getRunningSceneName() const { return runningName_; }
