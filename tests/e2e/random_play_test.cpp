@@ -16,4 +16,11 @@ TEST(RandomPlay, AShortBatchKeepsTheRulesAndReachesEveryLevel) {
         EXPECT_GT(figures.scenesStarted.count(level), 0u) << level << "\n" << figures.summary();
 }
 
+// This run once lifted on the exit popup's yes in the step Level 3's popup opened, and the
+// level list kept input closed for good. The exact case is played in leave_as_popup_opens_test.
+TEST(RandomPlay, TheRunThatLeftLevelThreeAsItsPopupOpenedKeepsTheRules) {
+    const qbtest::PlayFigures figures = qbtest::playBatch(3000391, 1, 500);
+    EXPECT_TRUE(figures.problems.empty()) << figures.summary();
+}
+
 }  // namespace

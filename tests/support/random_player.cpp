@@ -140,11 +140,6 @@ std::string RandomPlayer::runningScreen() {
     return scene != nullptr ? scene->describe() : "(none)";
 }
 
-bool RandomPlayer::onAStandIn() {
-    const engine::Node* root = h_.runningRoot();
-    return root != nullptr && root->getChildren().empty();
-}
-
 void RandomPlayer::step() {
     h_.step();
     ++figures_.steps;
@@ -179,9 +174,9 @@ void RandomPlayer::checkRules() {
         closure_.open = true;
         return;
     }
-    if (aim == nullptr || onAStandIn()) {
-        // A screen the player doesn't know, or a bare stand-in for a level not built yet, is
-        // not judged; once it holds input closed for long, the run has nowhere left to go.
+    if (aim == nullptr) {
+        // A screen the player doesn't know is not judged; once it holds input closed for long,
+        // the run has nowhere left to go.
         if (!closure_.open && now - closure_.since > kUnknownScreenClosure)
             deadEnd_ = true;
         if (closure_.open)

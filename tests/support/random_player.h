@@ -39,7 +39,7 @@ struct ScreenAim {
     double longestInputClosure = 1.0;
     // Whether the time scale may be off 1.0 now (a jump in slow motion).
     std::function<bool(engine::Node& node)> slowMotionRuns = {};
-    // Makes a scene to start a run in, for screens no path from the title reaches yet.
+    // Makes a scene to start a run in, for screens some runs should start on (by the seed).
     std::function<std::unique_ptr<engine::Scene>()> startHere = {};
 };
 
@@ -72,7 +72,7 @@ class RandomPlayer {
 
     // One event (a tap, a drag, a back key, a trip to the background or a pause) and the time
     // after it. False when the run is at a dead end (input closed for good on a screen without
-    // an entry, such as a stand-in for a level not built yet).
+    // an entry).
     bool playOne();
     // Everything seen so far; the traces of scenes and overlays are read at the end.
     PlayFigures figures();
@@ -88,7 +88,6 @@ class RandomPlayer {
     void steps(int count);
     void checkRules();
     std::string runningScreen();
-    bool onAStandIn();
     Offers currentOffers();
     Vec2 anywhere();
     void tap(Vec2 point);
