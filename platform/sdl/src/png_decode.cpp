@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "png_plain.h"
+
 namespace sdl {
 namespace {
 
@@ -64,6 +66,15 @@ std::optional<engine::Image> decodePng(std::span<const uint8_t> bytes) {
     const auto height = static_cast<uint32_t>(size->height);
     if (filteredSize(bytes, width, height) > bytes.size() * kMaxInflateRatio + kInflateSlack)
         return std::nullopt;
+    engine::Image plain;
+    switch (decodePlainPng(bytes, width, height, plain)) {
+        case PlainPng::DECODED:
+            return plain;
+        case PlainPng::DAMAGED:
+            return std::nullopt;
+        case PlainPng::NOT_PLAIN:
+            break;
+    }
 
     // The simplified API reads from memory, turns every libpng error into a failed call (a read
     // past the end included) and keeps warnings in `message` instead of printing them.
