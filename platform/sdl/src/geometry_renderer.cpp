@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 #include "engine/director.h"
 #include "engine/texture_cache.h"
@@ -32,6 +33,35 @@ struct Uploads {
         }
     }
 };
+
+// RGBA bytes to BGRA bytes and back: the same swap.
+void swapRedAndBlue(const uint8_t* __restrict from, uint8_t* __restrict to, int pixels) {
+    for (int i = 0; i < pixels * 4; i += 4) {
+        to[i] = from[i + 2];
+        to[i + 1] = from[i + 1];
+        to[i + 2] = from[i];
+        to[i + 3] = from[i + 3];
+    }
+}
+
+// `image` as BGRA rows of `width` x `height` pixels, placed at (left, top), transparent around.
+void writePadded(const engine::Image& image, uint8_t* rows, int pitch, int width, int height,
+                 int left, int top) {
+    const size_t rowBytes = size_t(width) * 4;
+    const size_t before = size_t(left) * 4;
+    const size_t shown = size_t(image.width) * 4;
+    for (int y = 0; y < height; ++y) {
+        uint8_t* const row = rows + size_t(pitch) * y;
+        const int from = y - top;
+        if (from < 0 || from >= image.height) {
+            std::memset(row, 0, rowBytes);
+            continue;
+        }
+        std::memset(row, 0, before);
+        swapRedAndBlue(image.rgba.data() + shown * from, row + before, image.width);
+        std::memset(row + before + shown, 0, rowBytes - before - shown);
+    }
+}
 
 SDL_BlendMode toSdl(engine::BlendMode blend) {
     switch (blend) {
@@ -319,6 +349,17 @@ engine::Image GeometryRenderer::readPixels() {
     image.width = width;
     image.height = height;
     image.rgba.resize(size_t(width) * height * 4);
+    if (target_ != nullptr && target_->format->format == SDL_PIXELFORMAT_BGRA32 &&
+        target_->w == width && target_->h == height && !SDL_MUSTLOCK(target_.get())) {
+        // The frame is drawn into our own surface: read straight from it.
+        SDL_RenderFlush(renderer_.get());
+        const auto* const rows = static_cast<const uint8_t*>(target_->pixels);
+        for (int y = 0; y < height; ++y) {
+            swapRedAndBlue(rows + size_t(target_->pitch) * y,
+                           image.rgba.data() + size_t(width) * 4 * y, width);
+        }
+        return image;
+    }
     if (SDL_RenderReadPixels(renderer_.get(), nullptr, SDL_PIXELFORMAT_RGBA32, image.rgba.data(),
                              width * 4) != 0) {
         return {};
@@ -371,8 +412,9 @@ SDL_Texture* GeometryRenderer::uploaded(const engine::Texture& texture) {
     return fresh;
 }
 
-// ARGB8888 is what both SDL's software blitters and its GL backend take without converting. A
-// renderer that draws whole pictures gets a trimmed one's pixels back at their place in it.
+// BGRA bytes (ARGB8888 here) are what both SDL's software blitters and its GL backend take
+// without converting. A renderer that draws whole pictures gets a trimmed one's pixels back at
+// their place in it.
 SDL_Texture* GeometryRenderer::upload(const engine::Texture& picture, const engine::Image& image) {
     if (image.rgba.size() < size_t(image.width) * image.height * 4)
         return nullptr;
@@ -390,19 +432,31 @@ SDL_Texture* GeometryRenderer::upload(const engine::Texture& picture, const engi
         left = static_cast<int>(at.origin.x);
         top = static_cast<int>(at.origin.y);
     }
-    SDL_Texture* const texture = SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
-                                                   SDL_TEXTUREACCESS_STATIC, width, height);
+    // A software texture is written in place; a GL one would keep a second copy of a streaming
+    // texture's pixels for good, so it is filled from one reused buffer instead.
+    const bool inPlace = target_ != nullptr;
+    SDL_Texture* const texture = SDL_CreateTexture(
+        renderer_.get(), SDL_PIXELFORMAT_BGRA32,
+        inPlace ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, width, height);
     if (texture == nullptr)
         return nullptr;
-    // One buffer for every upload: a picture-sized allocation each time costs more than the
-    // conversion.
-    const size_t pitch = size_t(width) * 4;
-    scratch_.assign(pitch * height, 0);
-    SDL_ConvertPixels(image.width, image.height, SDL_PIXELFORMAT_RGBA32, image.rgba.data(),
-                      image.width * 4, SDL_PIXELFORMAT_ARGB8888,
-                      scratch_.data() + size_t(top) * pitch + size_t(left) * 4,
-                      static_cast<int>(pitch));
-    SDL_UpdateTexture(texture, nullptr, scratch_.data(), static_cast<int>(pitch));
+    void* pixels = nullptr;
+    int pitch = width * 4;
+    if (inPlace) {
+        if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) {
+            SDL_DestroyTexture(texture);
+            return nullptr;
+        }
+    } else {
+        scratch_.resize(size_t(pitch) * height);
+        pixels = scratch_.data();
+    }
+    writePadded(image, static_cast<uint8_t*>(pixels), pitch, width, height, left, top);
+    if (inPlace) {
+        SDL_UnlockTexture(texture);
+    } else {
+        SDL_UpdateTexture(texture, nullptr, pixels, pitch);
+    }
     SDL_SetTextureScaleMode(texture, scaleMode_);
     return texture;
 }

@@ -28,9 +28,8 @@ std::unique_ptr<engine::Renderer> makeSoftwareRenderer(engine::TextureCache* tex
                                                        int height) {
     if (width <= 0 || height <= 0)
         return nullptr;
-    // ARGB8888 keeps SDL's software blitters on their fast paths.
-    SurfacePtr target{
-        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888)};
+    // BGRA bytes (ARGB8888 here) keep SDL's software blitters on their fast paths.
+    SurfacePtr target{SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_BGRA32)};
     if (!target)
         return nullptr;
     RendererPtr renderer{SDL_CreateSoftwareRenderer(target.get())};
