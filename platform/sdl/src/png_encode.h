@@ -1,6 +1,6 @@
 #pragma once
-// PNG pictures written with libpng, made for speed: a screenshot of flat cartoon art packs well
-// with the fastest deflate and no row filter, in a fifth of the time of the defaults.
+// PNG pictures written for speed: a screenshot of flat cartoon art packs well with libdeflate's
+// fastest level and no row filter, in a third of the time libpng's fastest settings take.
 
 #include <cstdint>
 #include <optional>
@@ -10,7 +10,7 @@
 
 namespace sdl {
 
-// RGB when every pixel is opaque, else RGBA; nullopt when libpng fails.
+// RGB when every pixel is opaque, else RGBA; nullopt for an empty or short image.
 std::optional<std::vector<uint8_t>> encodePng(const engine::Image& image);
 
 }  // namespace sdl
