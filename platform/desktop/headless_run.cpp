@@ -2,6 +2,9 @@
 
 #include <chrono>
 #include <cstdio>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <optional>
 #include <thread>
 
@@ -50,6 +53,16 @@ host::DesktopHostConfig desktopHost(headless::HeadlessPlatform& platform, const 
     return config;
 }
 
+// A screenshot of a new screen decodes and uploads every picture on it, and each capture reads a
+// whole frame: big buffers that come and go. Kept in the heap once freed, the next ones reuse
+// them instead of having the kernel hand out (and zero) fresh pages again.
+void keepFreedPictureMemory() {
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+#endif
+}
+
 // A step's time is its frame time here: the frame is drawn within it.
 void stepMeasured(headless::HeadlessPlatform& platform, FrameStats& stats) {
     const engine::Director& director = platform.director();
@@ -67,6 +80,8 @@ void stepMeasured(headless::HeadlessPlatform& platform, FrameStats& stats) {
 }  // namespace
 
 int runHeadless(const Options& options, InputScript script, InputRecorder* recorder) {
+    if (!options.screenshotsAt.empty() || options.screenshot)
+        keepFreedPictureMemory();
     StderrLogSink log;
     StreamTraceSink trace(stdout);
     std::optional<host::DesktopChannel> host;
@@ -104,6 +119,7 @@ int runHeadless(const Options& options, InputScript script, InputRecorder* recor
             platform.step();
         }
         while (!shots.empty() && shots.front().tick <= platform.ticks()) {
+            platform.recycle(pictures.takeWritten());
             pictures.save(platform.capture(), shots.front().path);
             shots.erase(shots.begin());
         }

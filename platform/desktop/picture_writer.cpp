@@ -39,6 +39,11 @@ std::vector<std::string> PictureWriter::finish() {
     return std::exchange(failed_, {});
 }
 
+engine::Image PictureWriter::takeWritten() {
+    const std::lock_guard lock(mutex_);
+    return std::exchange(written_, {});
+}
+
 void PictureWriter::work() {
     std::unique_lock lock(mutex_);
     for (;;) {
@@ -56,6 +61,7 @@ void PictureWriter::work() {
         lock.lock();
         if (!written)
             failed_.push_back(job.path);
+        written_ = std::move(job.image);
         busy_ = false;
         changed_.notify_all();
     }

@@ -30,6 +30,8 @@ class PictureWriter {
     void save(engine::Image image, std::string path);
     // Waits until everything queued is written; the paths that could not be, in order.
     std::vector<std::string> finish();
+    // A picture already written, for its buffer to take the next capture (empty if none).
+    engine::Image takeWritten();
 
   private:
     struct Job {
@@ -46,6 +48,7 @@ class PictureWriter {
     bool busy_ = false;
     bool stopping_ = false;
     std::vector<std::string> failed_;
+    engine::Image written_;
     std::thread worker_;
 };
 

@@ -250,6 +250,23 @@ TEST_F(SoftwareRenderer, ATextureOutlivesItsRenderer) {
     EXPECT_EQ(image.pixel(10, 10), (Color4B{255, 0, 0, 255}));
 }
 
+// A recycled frame's buffer is only a place to read into: none of its old pixels or size stay.
+TEST_F(SoftwareRenderer, AFrameReadIntoARecycledBufferIsTheFrame) {
+    const auto scene = [](engine::Renderer& r) {
+        draw(r, nullptr, quad(0, 0, 100, 50, {255, 0, 0, 255}));
+    };
+    const engine::Image fresh = frame(scene);
+    for (const engine::Image& spare :
+         {engine::Image{1024, 768, std::vector<uint8_t>(1024 * 768 * 4, 77)},
+          engine::Image{3, 2, std::vector<uint8_t>(24, 77)}}) {
+        renderer->recycle(spare);
+        const engine::Image reread = frame(scene);
+        EXPECT_EQ(reread.width, 1024);
+        EXPECT_EQ(reread.height, 768);
+        EXPECT_EQ(reread.rgba, fresh.rgba);
+    }
+}
+
 TEST_F(SoftwareRenderer, IndicesOutsideTheVerticesAreDropped) {
     const Quad q = quad(0, 0, 100, 100, kWhite);
     const std::array<uint16_t, 6> bad{0, 1, 2, 2, 1, 9};

@@ -75,8 +75,17 @@ class Renderer {
     virtual void endFrame() = 0;
     // The last finished frame, design size, or empty if the backend keeps no pixels.
     virtual Image readPixels() = 0;
+    // A frame read before and no longer needed: the next read may fill its buffer instead of
+    // touching fresh memory.
+    void recycle(Image spare) { spare_ = std::move(spare); }
     // Counters for benchmarks and tests.
     virtual uint64_t drawCalls() const { return 0; }
+
+  protected:
+    Image takeRecycled() { return std::move(spare_); }
+
+  private:
+    Image spare_;
 };
 
 }  // namespace engine

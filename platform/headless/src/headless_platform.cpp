@@ -184,6 +184,11 @@ engine::Image HeadlessPlatform::capture() {
     return image;
 }
 
+void HeadlessPlatform::recycle(engine::Image spare) {
+    if (captureRenderer_ != nullptr)
+        captureRenderer_->recycle(std::move(spare));
+}
+
 bool HeadlessPlatform::saveScreenshot(const std::string& path) {
     const engine::Image image = capture();
     if (image.empty())

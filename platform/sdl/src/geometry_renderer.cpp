@@ -343,9 +343,9 @@ engine::Image GeometryRenderer::readPixels() {
     int width = 0;
     int height = 0;
     SDL_GetRendererOutputSize(renderer_.get(), &width, &height);
-    engine::Image image;
     if (width <= 0 || height <= 0)
-        return image;
+        return {};
+    engine::Image image = takeRecycled();
     image.width = width;
     image.height = height;
     image.rgba.resize(size_t(width) * height * 4);

@@ -39,6 +39,18 @@ TEST(PictureWriter, WritesInTheOrderTakenAndNamesWhatFailed) {
     EXPECT_TRUE(writer.finish().empty());  // said once
 }
 
+// Its buffer can take the next capture; it is handed back once.
+TEST(PictureWriter, HandsBackAWrittenPicture) {
+    WidthCodec codec;
+    desktop::PictureWriter writer(
+        &codec, [](const std::string&, const std::vector<uint8_t>&) { return true; });
+    EXPECT_TRUE(writer.takeWritten().empty());
+    writer.save(picture(5), "a.png");
+    writer.finish();
+    EXPECT_EQ(writer.takeWritten().rgba.size(), 20u);
+    EXPECT_TRUE(writer.takeWritten().empty());
+}
+
 TEST(PictureWriter, WithoutACodecEveryPictureFails) {
     desktop::PictureWriter writer(
         nullptr, [](const std::string&, const std::vector<uint8_t>&) { return true; });

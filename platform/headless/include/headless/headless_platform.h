@@ -81,6 +81,8 @@ class HeadlessPlatform : public desktop::ScriptTarget {
 
     // --- captures (the software renderer, only on demand) ---
     engine::Image capture();
+    // A captured frame no longer needed: the next capture reads into its buffer.
+    void recycle(engine::Image spare);
     // PNG of capture(); false when nothing could be drawn or written.
     bool saveScreenshot(const std::string& path);
 
