@@ -316,8 +316,10 @@ FrameFigures DrawList::submit() {
     if (textures_ != nullptr && target_->wantsPixels()) {
         undecoded_.clear();
         for (size_t i = from; i < commands_.size(); ++i) {
-            if (commands_[i].texture != nullptr && commands_[i].texture->pixels == nullptr)
-                undecoded_.push_back(const_cast<Texture*>(commands_[i].texture));
+            const Texture* const texture = commands_[i].texture;
+            if (texture != nullptr && texture->pixels == nullptr &&
+                !target_->keepsPixelsOf(*texture))
+                undecoded_.push_back(const_cast<Texture*>(texture));
         }
         textures_->ensurePixels(undecoded_);
     }

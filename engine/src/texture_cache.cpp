@@ -97,6 +97,7 @@ std::shared_ptr<Texture> TextureCache::get(const std::string& name) {
         return nullptr;
     }
     auto texture = std::make_shared<Texture>(name, *size);
+    texture->setFromFile();
     if (!trimsLoaded_)
         loadTrimTable();
     // An entry for another size is out of date: the picture is taken whole.

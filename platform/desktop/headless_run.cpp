@@ -58,6 +58,7 @@ host::DesktopHostConfig desktopHost(headless::HeadlessPlatform& platform, const 
 // them instead of having the kernel hand out (and zero) fresh pages again.
 void keepFreedPictureMemory() {
 #if defined(__GLIBC__)
+    mallopt(M_ARENA_MAX, 1);  // pictures decoded on other threads free into the same heap
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
 #endif

@@ -240,6 +240,28 @@ TEST_F(SoftwareRenderer, PicturesDecodeOnFirstDraw) {
     EXPECT_EQ(image.pixel(50, 718), (Color4B{255, 0, 0, 255}));
 }
 
+// Once uploaded, a file picture's engine pixels go (its texture holds them); another renderer
+// decodes the file again. Pictures made in memory keep theirs.
+TEST_F(SoftwareRenderer, AFilePictureLetsItsPixelsGoOnceUploaded) {
+    const engine::Image red{1, 1, {255, 0, 0, 255}};
+    const engine::Image blue{1, 1, {0, 0, 255, 255}};
+    files.put("pic.png", *codec->encodePng(red));
+    const auto picture = cache.get("pic.png");
+    const auto made = redBlue(cache);
+    const auto scene = [&](engine::Renderer& r) {
+        draw(r, picture.get(), quad(0, 0, 100, 100, kWhite));
+        draw(r, made.get(), quad(200, 0, 100, 100, kWhite));
+    };
+    frame(scene);
+    EXPECT_EQ(picture->pixels, nullptr);
+    EXPECT_NE(made->pixels, nullptr);
+
+    files.put("pic.png", *codec->encodePng(blue));  // shows only where the file is read again
+    EXPECT_EQ(frame(scene).pixel(50, 718), (Color4B{255, 0, 0, 255}));
+    renderer = sdl::makeSoftwareRenderer(&cache, 1024, 768);
+    EXPECT_EQ(frame(scene).pixel(50, 718), (Color4B{0, 0, 255, 255}));
+}
+
 TEST_F(SoftwareRenderer, ATextureOutlivesItsRenderer) {
     const auto texture = redBlue(cache);
     frame([&](engine::Renderer& r) { draw(r, texture.get(), quad(0, 0, 10, 10, kWhite)); });

@@ -29,13 +29,17 @@ class Texture {
     const Rect& getStoredRect() const { return stored_; }
     // Every pixel of the picture is opaque.
     bool isOpaque() const { return opaque_; }
+    // Read from an asset file: its pixels can be let go and decoded again, unchanged.
+    bool isFromFile() const { return fromFile_; }
+    void setFromFile() { fromFile_ = true; }
     void setTrim(const Rect& stored, bool opaque) {
         stored_ = stored;
         opaque_ = opaque;
     }
     // Backend data (e.g. an SDL_Texture*) attached by the renderer that uploaded it.
     std::shared_ptr<void> backendHandle;
-    // Pixels of the stored rectangle, filled lazily by TextureCache::ensurePixels.
+    // Pixels of the stored rectangle, filled lazily by TextureCache::ensurePixels. A backend
+    // with a copy of its own may let a file picture's go (Renderer::keepsPixelsOf).
     std::shared_ptr<const Image> pixels;
 
   private:
@@ -43,6 +47,7 @@ class Texture {
     Size size_;
     Rect stored_;
     bool opaque_ = false;
+    bool fromFile_ = false;
 };
 
 struct Vertex {
@@ -73,6 +78,8 @@ class Renderer {
     virtual void drawTriangles(const Texture* texture, std::span<const Vertex> vertices,
                                std::span<const uint16_t> indices, BlendMode blend) = 0;
     virtual void endFrame() = 0;
+    // The backend has the picture's pixels of its own, so they needn't be decoded for it.
+    virtual bool keepsPixelsOf(const Texture&) const { return false; }
     // The last finished frame, design size, or empty if the backend keeps no pixels.
     virtual Image readPixels() = 0;
     // A frame read before and no longer needed: the next read may fill its buffer instead of

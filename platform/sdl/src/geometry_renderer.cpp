@@ -374,8 +374,32 @@ engine::TextureCache* GeometryRenderer::textureCache() const {
     return director != nullptr ? &director->getTextureCache() : nullptr;
 }
 
+namespace {
+
+Upload* uploadBy(const void* owner, const engine::Texture& texture) {
+    auto* uploads = static_cast<Uploads*>(texture.backendHandle.get());
+    if (uploads == nullptr)
+        return nullptr;
+    std::erase_if(uploads->entries, [](const Upload& u) { return u.alive.expired(); });
+    for (Upload& u : uploads->entries) {
+        if (u.owner == owner)
+            return &u;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+bool GeometryRenderer::keepsPixelsOf(const engine::Texture& texture) const {
+    return uploadBy(lifeToken_.get(), texture) != nullptr;
+}
+
 SDL_Texture* GeometryRenderer::uploaded(const engine::Texture& texture) {
+    Upload* const mine = uploadBy(lifeToken_.get(), texture);
     if (!texture.pixels) {
+        // Let go after an upload: a file picture's pixels are what they were.
+        if (mine != nullptr)
+            return mine->texture;
         engine::TextureCache* const cache = textureCache();
         // Decoding fills the texture's lazily loaded pixels; its identity is unchanged.
         if (cache == nullptr || !cache->ensurePixels(const_cast<engine::Texture&>(texture))) {
@@ -385,30 +409,29 @@ SDL_Texture* GeometryRenderer::uploaded(const engine::Texture& texture) {
     const engine::Image* const source = texture.pixels.get();
     if (source == nullptr || source->empty())
         return nullptr;
-
-    auto* uploads = static_cast<Uploads*>(texture.backendHandle.get());
-    if (uploads == nullptr) {
-        auto fresh = std::make_shared<Uploads>();
-        uploads = fresh.get();
-        const_cast<engine::Texture&>(texture).backendHandle = std::move(fresh);
-    }
-    auto& entries = uploads->entries;
-    std::erase_if(entries, [](const Upload& u) { return u.alive.expired(); });
-    const auto mine = std::find_if(entries.begin(), entries.end(),
-                                   [this](const Upload& u) { return u.owner == lifeToken_.get(); });
-    if (mine != entries.end() && mine->source == source)
+    if (mine != nullptr && mine->source == source)
         return mine->texture;
 
     SDL_Texture* const fresh = upload(texture, *source);
     if (fresh == nullptr)
         return nullptr;
-    if (mine != entries.end()) {
+    if (mine != nullptr) {
         SDL_DestroyTexture(mine->texture);
         mine->texture = fresh;
         mine->source = source;
     } else {
-        entries.push_back(Upload{lifeToken_.get(), lifeToken_, fresh, source});
+        auto* uploads = static_cast<Uploads*>(texture.backendHandle.get());
+        if (uploads == nullptr) {
+            auto made = std::make_shared<Uploads>();
+            uploads = made.get();
+            const_cast<engine::Texture&>(texture).backendHandle = std::move(made);
+        }
+        uploads->entries.push_back(Upload{lifeToken_.get(), lifeToken_, fresh, source});
     }
+    // A software texture holds the pixels now; the engine's copy of a file picture goes, so
+    // its memory takes the next pictures instead of fresh pages.
+    if (target_ != nullptr && texture.isFromFile())
+        const_cast<engine::Texture&>(texture).pixels.reset();
     return fresh;
 }
 

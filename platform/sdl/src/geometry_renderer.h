@@ -37,6 +37,7 @@ class GeometryRenderer : public engine::Renderer {
     void endFrame() override;
     engine::Image readPixels() override;
     uint64_t drawCalls() const override { return drawCalls_; }
+    bool keepsPixelsOf(const engine::Texture& texture) const override;
 
     SDL_Renderer* sdlRenderer() const { return renderer_.get(); }
     // Flushes pending triangles (before drawing on the renderer directly).
