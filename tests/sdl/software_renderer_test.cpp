@@ -262,6 +262,38 @@ TEST_F(SoftwareRenderer, AFilePictureLetsItsPixelsGoOnceUploaded) {
     EXPECT_EQ(frame(scene).pixel(50, 718), (Color4B{0, 0, 255, 255}));
 }
 
+// A picture with a transparent border, stored whole and stored trimmed, draws the same wherever
+// it lands: on whole pixels, between them, scaled, mirrored, half off the frame.
+TEST_F(SoftwareRenderer, ATrimmedPictureDrawsAsItsWholeSelf) {
+    engine::Image whole{8, 6, std::vector<uint8_t>(8 * 6 * 4, 0)};
+    engine::Image stored{3, 2, {}};
+    for (int y = 2; y < 4; ++y) {
+        for (int x = 4; x < 7; ++x) {
+            const uint8_t px[4] = {uint8_t(40 * x), uint8_t(60 * y), 90, uint8_t(100 + 20 * x)};
+            std::copy(px, px + 4, whole.rgba.begin() + (y * 8 + x) * 4);
+            stored.rgba.insert(stored.rgba.end(), px, px + 4);
+        }
+    }
+    const auto plain = cache.adopt("plain", whole);
+    const auto trimmed = std::make_shared<engine::Texture>("trimmed", engine::Size{8, 6});
+    trimmed->setTrim({4, 2, 3, 2}, false);
+    trimmed->pixels = std::make_shared<const engine::Image>(stored);
+    const Quad quads[] = {quad(100, 100, 80, 60, kWhite),
+                          quad(-20, 700, 8, 6, kWhite),
+                          quad(300.5f, 200.25f, 8, 6, kWhite),
+                          quad(400, 300, 8, 6, kWhite, 1, 0),
+                          quad(500, 100, 8, 6, {255, 128, 0, 180}),
+                          quad(1020, -3, 8, 6, kWhite),
+                          quad(600, 400, 8, 6, kWhite),
+                          quad(-2.5f, 400, 8, 6, kWhite)};
+    for (const Quad& q : quads) {
+        const auto with = [&](const engine::Texture* t) {
+            return frame([&](engine::Renderer& r) { draw(r, t, q); }, {30, 60, 90, 255});
+        };
+        EXPECT_EQ(with(trimmed.get()).rgba, with(plain.get()).rgba);
+    }
+}
+
 TEST_F(SoftwareRenderer, ATextureOutlivesItsRenderer) {
     const auto texture = redBlue(cache);
     frame([&](engine::Renderer& r) { draw(r, texture.get(), quad(0, 0, 10, 10, kWhite)); });

@@ -63,6 +63,30 @@ void writePadded(const engine::Image& image, uint8_t* rows, int pitch, int width
     }
 }
 
+// An unscaled copy at whole pixels cut down to the part of the picture that has any alpha: the
+// rest blends to nothing, so the frame is the same with fewer pixels to blend. A copy that
+// scales or sits between pixels is left whole (its rounding depends on the whole rectangle).
+// False when none of it shows.
+bool keptToShown(SDL_Rect& source, SDL_FRect& destination, const engine::Rect& shown) {
+    const bool unscaled = destination.w == static_cast<float>(source.w) &&
+                          destination.h == static_cast<float>(source.h);
+    const bool onPixels =
+        destination.x == std::floor(destination.x) && destination.y == std::floor(destination.y);
+    if (!unscaled || !onPixels)
+        return true;
+    const int x0 = std::max(source.x, static_cast<int>(shown.getMinX()));
+    const int y0 = std::max(source.y, static_cast<int>(shown.getMinY()));
+    const int x1 = std::min(source.x + source.w, static_cast<int>(shown.getMaxX()));
+    const int y1 = std::min(source.y + source.h, static_cast<int>(shown.getMaxY()));
+    if (x1 <= x0 || y1 <= y0)
+        return false;
+    destination = {destination.x + static_cast<float>(x0 - source.x),
+                   destination.y + static_cast<float>(y0 - source.y), static_cast<float>(x1 - x0),
+                   static_cast<float>(y1 - y0)};
+    source = {x0, y0, x1 - x0, y1 - y0};
+    return true;
+}
+
 SDL_BlendMode toSdl(engine::BlendMode blend) {
     switch (blend) {
         case engine::BlendMode::ADDITIVE:
@@ -128,17 +152,24 @@ void GeometryRenderer::drawTriangles(const engine::Texture* texture,
         if (indices[i] >= vertices.size())
             return;
     }
+    // Uploads of trimmed pictures are padded out to the whole picture (wantsWholePictures).
+    const engine::Rect* shown = nullptr;
+    if (texture != nullptr &&
+        !(texture->getStoredRect() ==
+          engine::Rect{0, 0, texture->getContentSize().width, texture->getContentSize().height}))
+        shown = &texture->getStoredRect();
     if (copyRectangles_ && whole % 6 == 0) {
         // Quad by quad: those that are rectangles are copied, the others filled as triangles.
         for (size_t i = 0; i < whole; i += 6)
-            drawQuad(sdlTexture, vertices, indices.subspan(i, 6), blend);
+            drawQuad(sdlTexture, vertices, indices.subspan(i, 6), blend, shown);
         return;
     }
     appendTriangles(sdlTexture, vertices, indices.first(whole), blend);
 }
 
 void GeometryRenderer::drawQuad(SDL_Texture* texture, std::span<const engine::Vertex> vertices,
-                                std::span<const uint16_t> indices, engine::BlendMode blend) {
+                                std::span<const uint16_t> indices, engine::BlendMode blend,
+                                const engine::Rect* shown) {
     // The quad's own four corners, renumbered.
     std::array<engine::Vertex, 4> corners{};
     std::array<uint16_t, 6> local{};
@@ -159,7 +190,7 @@ void GeometryRenderer::drawQuad(SDL_Texture* texture, std::span<const engine::Ve
         local[i] = static_cast<uint16_t>(k);
     }
     const std::span<const engine::Vertex> own(corners.data(), count);
-    if (count != 4 || !copiedAsRectangle(texture, own, local, blend))
+    if (count != 4 || !copiedAsRectangle(texture, own, local, blend, shown))
         appendTriangles(texture, own, local, blend);
 }
 
@@ -205,8 +236,8 @@ void GeometryRenderer::flush() {
 // the axes: one rectangle copy (mirrored when the coordinates run backwards).
 bool GeometryRenderer::copiedAsRectangle(SDL_Texture* texture,
                                          std::span<const engine::Vertex> vertices,
-                                         std::span<const uint16_t> indices,
-                                         engine::BlendMode blend) {
+                                         std::span<const uint16_t> indices, engine::BlendMode blend,
+                                         const engine::Rect* shown) {
     if (vertices.size() != 4 || indices.size() != 6)
         return false;
     std::array<SDL_FPoint, 4> p{};
@@ -283,7 +314,7 @@ bool GeometryRenderer::copiedAsRectangle(SDL_Texture* texture,
         return false;
 
     flush();
-    const SDL_FRect destination{left, top, right - left, bottom - top};
+    SDL_FRect destination{left, top, right - left, bottom - top};
     if (texture == nullptr) {
         SDL_SetRenderDrawBlendMode(renderer_.get(), toSdl(blend));
         SDL_SetRenderDrawColor(renderer_.get(), colour.r, colour.g, colour.b, colour.a);
@@ -304,9 +335,11 @@ bool GeometryRenderer::copiedAsRectangle(SDL_Texture* texture,
     const float u1 = std::max(u[0], u[1]) * width;
     const float v0 = std::min(v[0], v[1]) * height;
     const float v1 = std::max(v[0], v[1]) * height;
-    const SDL_Rect source{static_cast<int>(std::lround(u0)), static_cast<int>(std::lround(v0)),
-                          static_cast<int>(std::lround(u1 - u0)),
-                          static_cast<int>(std::lround(v1 - v0))};
+    SDL_Rect source{static_cast<int>(std::lround(u0)), static_cast<int>(std::lround(v0)),
+                    static_cast<int>(std::lround(u1 - u0)), static_cast<int>(std::lround(v1 - v0))};
+    if (shown != nullptr && flip == 0 && blend != engine::BlendMode::OPAQUE &&
+        !keptToShown(source, destination, *shown))
+        return true;
     if (source.w <= 0 || source.h <= 0)
         return true;  // nothing of the picture is shown
     SDL_SetTextureBlendMode(texture, toSdl(blend));

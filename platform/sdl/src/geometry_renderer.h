@@ -50,11 +50,14 @@ class GeometryRenderer : public engine::Renderer {
     SDL_Texture* upload(const engine::Texture& picture, const engine::Image& image);
     engine::TextureCache* textureCache() const;
     SDL_FPoint toPixels(engine::Vec2 design) const;
+    // `shown`: the part of the picture that has any alpha, when it was padded out to the whole.
     bool copiedAsRectangle(SDL_Texture* texture, std::span<const engine::Vertex> vertices,
-                           std::span<const uint16_t> indices, engine::BlendMode blend);
+                           std::span<const uint16_t> indices, engine::BlendMode blend,
+                           const engine::Rect* shown);
     // One quad (six indices), copied when it is a rectangle, else added as triangles.
     void drawQuad(SDL_Texture* texture, std::span<const engine::Vertex> vertices,
-                  std::span<const uint16_t> indices, engine::BlendMode blend);
+                  std::span<const uint16_t> indices, engine::BlendMode blend,
+                  const engine::Rect* shown);
     // Triangles added to the batch (flushed first when texture or blend differ).
     void appendTriangles(SDL_Texture* texture, std::span<const engine::Vertex> vertices,
                          std::span<const uint16_t> indices, engine::BlendMode blend);
