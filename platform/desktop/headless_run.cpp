@@ -96,6 +96,8 @@ int runHeadless(const Options& options, InputScript script, InputRecorder* recor
     config.traceForward = options.trace ? &trace : nullptr;
     config.logForward = &log;
     config.keepRecords = false;  // everything goes straight on
+    // A step nobody sees needs drawing only for its figures.
+    config.drawSteps = options.stats;
     headless::HeadlessPlatform platform(config);
     host.emplace(desktopHost(platform, options));
     platform.host().setForward(&*host);

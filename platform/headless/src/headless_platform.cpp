@@ -56,7 +56,7 @@ HeadlessPlatform::HeadlessPlatform(HeadlessConfig config) : config_(std::move(co
     services.trace = trace_.get();
     services.images = images_.get();
     services.fonts = fonts_.get();
-    services.renderer = stepRenderer_.get();
+    services.renderer = config_.drawSteps ? stepRenderer_.get() : nullptr;
     services.makeOffscreenRenderer = [this] { return makeCaptureRenderer(); };
     services.seed = config_.seed;
     director_ = std::make_unique<engine::Director>(services);
@@ -84,7 +84,9 @@ std::unique_ptr<engine::Renderer> HeadlessPlatform::makeCaptureRenderer() {
 }
 
 void HeadlessPlatform::drawStepsWith(engine::Renderer* renderer) {
-    director_->setRenderer(renderer != nullptr ? renderer : stepRenderer_.get());
+    if (renderer == nullptr && config_.drawSteps)
+        renderer = stepRenderer_.get();
+    director_->setRenderer(renderer);
 }
 
 void HeadlessPlatform::step() {

@@ -116,6 +116,27 @@ TEST(BinaryRun, ARecordedRunReplaysToTheSameTrace) {
     EXPECT_NE(original.out.find("scene Level_1"), std::string::npos) << original.out;
 }
 
+// Without --stats no step is drawn unless captured; the game plays the same.
+TEST(BinaryRun, StepsDrawnForStatsOrNotPlayTheSameGame) {
+    const TempDir dir;
+    dir.write("script.txt",
+              "9.5 tap 275 181\n13.5 tap 512 384\n19.0 tap 290 224\n"
+              "24.0 down 199 600\n24.1 move 300.25 603\n24.2 up 412 606\n");
+    const std::string common =
+        " --headless --run-for 26 --trace --seed 31 --input " + dir.file("script.txt") + " --data ";
+    const BinaryRun drawn = runBinary(common + dir.file("d1") + " --stats");
+    const BinaryRun undrawn = runBinary(common + dir.file("d2"));
+    ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
+    ASSERT_EQ(undrawn.exitCode, 0) << undrawn.err;
+    std::vector<std::string> trace;
+    for (const auto& line : drawn.outLines()) {
+        if (!line.starts_with("stats "))
+            trace.push_back(line);
+    }
+    EXPECT_EQ(trace, undrawn.outLines());
+    EXPECT_NE(undrawn.out.find("sound cable joint.mp3"), std::string::npos) << undrawn.out;
+}
+
 TEST(BinaryRun, StatsGiveOneLinePerSceneAtExit) {
     const TempDir data;
     const BinaryRun run =

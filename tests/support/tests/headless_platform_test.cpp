@@ -354,6 +354,22 @@ TEST(Screenshot, DrawsTheRunningSceneAtFrameSizeWithTheBannerStrip) {
     }
 }
 
+// Steps that draw nothing have no figures; a capture still draws the frame.
+TEST(Screenshot, StepsThatDrawNothingStillCaptureTheFrame) {
+    headless::HeadlessConfig config;
+    config.drawSteps = false;
+    qbtest::Harness h(config);
+    auto scene = engine::Scene::create();
+    scene->addChild(engine::LayerColor::create({200, 0, 0, 255}));
+    h.show(std::move(scene));
+    h.step(3);
+    EXPECT_EQ(h.director().getFrameFigures().draws, 0u);
+    EXPECT_EQ(h.platform().capture().pixel(512, 384), (engine::Color4B{200, 0, 0, 255}));
+    h.platform().drawStepsWith(nullptr);  // as before: still nothing
+    h.step();
+    EXPECT_EQ(h.director().getFrameFigures().draws, 0u);
+}
+
 TEST(Screenshot, DuringAFadeShowsTheSceneOfTheHalfUnderTheBlackOverlay) {
     qbtest::Harness h;
     auto scene = engine::Scene::create();

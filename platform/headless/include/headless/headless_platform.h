@@ -34,6 +34,8 @@ struct HeadlessConfig {
     // Off, the recorders only pass calls on: a long run's memory stays flat, and what was
     // recorded can't be read back.
     bool keepRecords = true;
+    // Off, steps draw nothing at all (their frame figures stay zero): only captures draw.
+    bool drawSteps = true;
 };
 
 class HeadlessPlatform : public desktop::ScriptTarget {
@@ -76,7 +78,7 @@ class HeadlessPlatform : public desktop::ScriptTarget {
     void enterForeground() override;
     bool isInBackground() const { return background_; }
 
-    // Steps draw with `renderer` from now on (non-owning); null goes back to the null renderer.
+    // Steps draw with `renderer` from now on (non-owning); null goes back to how they drew.
     void drawStepsWith(engine::Renderer* renderer);
 
     // --- captures (the software renderer, only on demand) ---
