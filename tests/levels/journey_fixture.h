@@ -10,6 +10,7 @@
 
 #include "app/GameState.h"
 #include "journey_points.h"
+#include "levels/LevelScaffold.h"
 #include "support/game_harness.h"
 
 class LevelJourney : public ::testing::Test {
@@ -54,6 +55,30 @@ class LevelJourney : public ::testing::Test {
     void enterLevel(const std::string& scene) {
         h.tap(journey::kCentrePage);
         ASSERT_TRUE(h.stepUntil([&] { return currentScene() == scene; }, 2.0));
+    }
+
+    // A tray level's opening: the tap on the item popup 5 s in, then 0.75 s as tool 1 rides in.
+    // `eager` adds a tap on the popup at `earlyTapAt` while it still pops in (nothing is heard
+    // by 3 s) and a touch where tool 1 is halfway in, which takes nothing.
+    void openTheTray(bool eager, double earlyTapAt = 3.0) {
+        const int entries = count("sound", "entry_Sound.mp3");
+        if (eager) {
+            h.advance(earlyTapAt);
+            h.tap(journey::kItemPopup);  // still popping in
+            if (earlyTapAt < 3.0)
+                h.advance(3.0 - earlyTapAt);
+            EXPECT_EQ(count("sound", "entry_Sound.mp3"), entries);
+            h.advance(2.0);
+        } else {
+            h.advance(5.0);
+        }
+        h.tap(journey::kItemPopup);
+        h.advance(0.6 + 0.15);
+        if (eager) {
+            h.touchDown(journey::kToolHalfwayIn);
+            EXPECT_FALSE(h.runningLayer<LevelScaffold>()->isDragging);
+            h.touchUp(journey::kToolHalfwayIn);
+        }
     }
 
     // Down at `from`, through the middle, up at `to`.

@@ -16,6 +16,12 @@ inline constexpr engine::Vec2 kExitYes{812, 544};
 inline constexpr engine::Vec2 kExitNo{812, 384};
 inline constexpr engine::Vec2 kPopupLevelList{320, 175};
 inline constexpr engine::Vec2 kPopupReplay{515, 175};
+// The tray levels: the item popup, the tray's slot on either side, and where tool 1 is as it
+// rides in halfway.
+inline constexpr engine::Vec2 kItemPopup{512, 384};
+inline constexpr engine::Vec2 kLeftSlot{223, 504};
+inline constexpr engine::Vec2 kRightSlot{801, 504};
+inline constexpr engine::Vec2 kToolHalfwayIn{43, 504};
 // The circuit board of levels 1 and 2: each wire's two terminals, and its switch.
 inline constexpr std::array<engine::Vec2, 7> kWireStarts{
     {{199, 600}, {610, 605}, {534, 509}, {708, 438}, {535, 342}, {634, 236}, {475, 179}}};

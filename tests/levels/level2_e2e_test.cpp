@@ -80,13 +80,7 @@ TEST_F(Level2Journey, BuildsTheCarWiresItAndDrivesItToThePopup) {
 
     auto* run = h.runningLayer<Run_And_Jump>();
     ASSERT_NE(run, nullptr);
-    const bool popped = h.stepUntil(
-        [&] {
-            qbtest::tapAsAirCoinsComeNear(h, *run);
-            return L2_star != nullptr;
-        },
-        180.0);
-    ASSERT_TRUE(popped);
+    ASSERT_TRUE(qbtest::tapUntilThePopup(h, *run));
     EXPECT_EQ(count("sound", "Pickup_Coin.mp3"), Run_And_Jump::kCoinsToFinish);
     EXPECT_EQ(count("overlay", "StarPopup"), 1);
     EXPECT_FLOAT_EQ(timeScale(), 1.0f);

@@ -11,9 +11,6 @@ namespace {
 using engine::Vec2;
 using namespace journey;
 
-constexpr Vec2 kItemPopup{512, 384};
-constexpr Vec2 kLeftSlot{223, 504};
-constexpr Vec2 kRightSlot{801, 504};
 constexpr Vec2 kSwitch{199, 579};
 // Where each tool goes: the disc, the screen's raised outline, the stand, the torch.
 constexpr Vec2 kOutlines[] = {{512, 295}, {793, 472}, {197, 405}, {225, 508}};
@@ -26,21 +23,7 @@ class Level3Journey : public LevelJourney {
         auto* level = h.runningLayer<Level_3>();
         const int popups = count("overlay", "StarPopup");
         const int entries = count("sound", "entry_Sound.mp3");
-        if (earlyAndWrong) {
-            h.advance(3.0);
-            h.tap(kItemPopup);  // still popping in
-            EXPECT_EQ(count("sound", "entry_Sound.mp3"), entries);
-            h.advance(2.0);
-        } else {
-            h.advance(5.0);
-        }
-        h.tap(kItemPopup);
-        h.advance(0.6 + 0.15);
-        if (earlyAndWrong) {
-            h.touchDown({43, 504});  // where tool 1 is halfway in
-            EXPECT_FALSE(level->isDragging);
-            h.touchUp({43, 504});
-        }
+        openTheTray(earlyAndWrong);
         h.advance(0.3);
         slide(kLeftSlot, kOutlines[0]);
         h.advance(0.9);

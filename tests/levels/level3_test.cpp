@@ -24,17 +24,8 @@ class Level3Test : public TrayLevelFixture<Level_3> {
 
 TEST_F(Level3Test, EveryObjectStandsWhereTheLayoutPutsIt) {
     showLevel();
-    struct Row {
-        const char* name;
-        const engine::Sprite* sprite;
-        std::string picture;
-        Vec2 at;
-        float scale;
-        Vec2 anchor;
-        int z;
-    };
     const Vec2 centre{0.5f, 0.5f};
-    const std::vector<Row> rows{
+    const std::vector<trayplay::LaidOut> rows{
         {"tray", level->toolTray, "Hand_panel.png", {-200, 500}, 1.0f, centre, 5},
         {"intro", level->introPopup, "L3_popup_1.png", {570, 457}, 0.0f, {0, 0}, 0},
         {"item popup", level->itemPopup, "L3_item_popup.png", {512, 384}, 0.0f, centre, 0},
@@ -54,17 +45,7 @@ TEST_F(Level3Test, EveryObjectStandsWhereTheLayoutPutsIt) {
         {"tool 3", level->trayTools[3], "L3_dish_item_3.png", {1161, 504}, 0.7f, centre, 5},
         {"tool 4", level->trayTools[4], "L3_dish_item_4.png", {1161, 504}, 0.6f, centre, 5},
     };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        EXPECT_EQ(row.sprite->getParent(), level);
-        EXPECT_EQ(row.sprite->getFileName(), row.picture);
-        EXPECT_EQ(row.sprite->getPosition(), row.at);
-        EXPECT_FLOAT_EQ(row.sprite->getScaleX(), row.scale);
-        EXPECT_FLOAT_EQ(row.sprite->getScaleY(), row.scale);
-        EXPECT_EQ(row.sprite->getAnchorPoint(), row.anchor);
-        EXPECT_EQ(row.sprite->getLocalZOrder(), row.z);
-        EXPECT_EQ(row.sprite->getOpacity(), LevelScaffold::kIdle);
-    }
+    expectLaidOut(rows, true);
     // Equal z-orders draw in the order of creation.
     const auto& children = level->getChildren();
     auto rank = [&](const engine::Node* node) {

@@ -15,9 +15,6 @@ namespace {
 using engine::Vec2;
 using namespace journey;
 
-constexpr Vec2 kItemPopup{512, 384};
-constexpr Vec2 kLeftSlot{223, 504};
-constexpr Vec2 kRightSlot{801, 504};
 // Where each part goes: the outlines' points.
 constexpr Vec2 kOutlines[] = {{727, 349}, {729, 401}, {787, 391}, {314, 381},
                               {313, 385}, {312, 549}, {573, 406}};
@@ -44,21 +41,7 @@ class Level4Journey : public LevelJourney {
     void placeTheParts(bool earlyAndWrong) {
         auto* level = h.runningLayer<Level_4>();
         const int entries = count("sound", "entry_Sound.mp3");
-        if (earlyAndWrong) {
-            h.advance(3.0);
-            h.tap(kItemPopup);  // still popping in
-            EXPECT_EQ(count("sound", "entry_Sound.mp3"), entries);
-            h.advance(2.0);
-        } else {
-            h.advance(5.0);
-        }
-        h.tap(kItemPopup);
-        h.advance(0.6 + 0.15);
-        if (earlyAndWrong) {
-            h.touchDown({43, 504});  // where tool 1 is halfway in
-            EXPECT_FALSE(level->isDragging);
-            h.touchUp({43, 504});
-        }
+        openTheTray(earlyAndWrong);
         h.advance(0.3);
         for (int k = 1; k <= 7; ++k) {
             const Vec2 slot = k <= 3 ? kLeftSlot : kRightSlot;

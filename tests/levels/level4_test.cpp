@@ -66,17 +66,8 @@ class Level4Test : public TrayLevelFixture<Level_4> {
 
 TEST_F(Level4Test, EveryObjectStandsWhereTheLayoutPutsIt) {
     showLevel();
-    struct Row {
-        const char* name;
-        const engine::Sprite* sprite;
-        std::string picture;
-        Vec2 at;
-        float scale;
-        Vec2 anchor;
-        int z;
-    };
     const Vec2 centre{0.5f, 0.5f};
-    std::vector<Row> rows{
+    std::vector<trayplay::LaidOut> rows{
         {"tray", level->toolTray, "Hand_panel.png", {-200, 500}, 1.0f, centre, 10},
         {"arrow", level->arrowSign, "L4_arrow.png", {733, 424}, 0.0f, centre, 10},
         {"bulb light", level->bulbLight, "L4_bulb_light.png", {313, 547}, 1.0f, centre, 10},
@@ -110,16 +101,7 @@ TEST_F(Level4Test, EveryObjectStandsWhereTheLayoutPutsIt) {
         rows.push_back({"tool", level->trayTools[k], toolPictures[k - 1], waiting,
                         toolScales[k - 1], centre, 10});
     }
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name + std::string(" ") + row.picture);
-        EXPECT_EQ(row.sprite->getParent(), level);
-        EXPECT_EQ(row.sprite->getFileName(), row.picture);
-        EXPECT_EQ(row.sprite->getPosition(), row.at);
-        EXPECT_FLOAT_EQ(row.sprite->getScaleX(), row.scale);
-        EXPECT_FLOAT_EQ(row.sprite->getScaleY(), row.scale);
-        EXPECT_EQ(row.sprite->getAnchorPoint(), row.anchor);
-        EXPECT_EQ(row.sprite->getLocalZOrder(), row.z);
-    }
+    expectLaidOut(rows, false);
     EXPECT_EQ(level->bulbLight->getOpacity(), 0);
     EXPECT_EQ(level->step, 1);
     EXPECT_FALSE(level->crankEnabled);

@@ -14,8 +14,6 @@ namespace {
 using engine::Vec2;
 using namespace journey;
 
-constexpr Vec2 kItemPopup{512, 384};
-constexpr Vec2 kSlot{223, 504};
 // Where each tool's outline stands on the table.
 constexpr std::array<Vec2, 7> kOutlines{
     {{382, 312}, {715, 363}, {707, 452}, {686, 449}, {436, 349}, {578, 463}, {617, 485}}};
@@ -32,23 +30,16 @@ class Level5Journey : public LevelJourney {
     }
 
     // Down on the slot, across the table, up at `to`.
-    void carry(Vec2 to) { h.drag({kSlot, {(kSlot.x + to.x) / 2, (kSlot.y + to.y) / 2 + 40}, to}); }
+    void carry(Vec2 to) {
+        h.drag({kLeftSlot, {(kLeftSlot.x + to.x) / 2, (kLeftSlot.y + to.y) / 2 + 40}, to});
+    }
 
     // From the level's first step to its popup taking touches; tool 3 misses once.
     void playLevel5() {
         const int popups = count("overlay", "StarPopup");
         const int bursts = count("sound", "tool_particle.mp3");
         const int entries = count("sound", "entry_Sound.mp3");
-        h.advance(2.0);
-        h.tap(kItemPopup);  // not yet armed: nothing
-        h.advance(1.0);
-        EXPECT_EQ(count("sound", "entry_Sound.mp3"), entries);
-        h.advance(2.0);
-        h.tap(kItemPopup);
-        h.advance(0.75);
-        h.touchDown({43, 504});  // where the first tool is halfway in
-        EXPECT_FALSE(h.runningLayer<Level_5>()->isDragging);
-        h.touchUp({43, 504});
+        openTheTray(true, 2.0);
         h.advance(0.45);
         for (size_t k = 0; k < kOutlines.size(); ++k) {
             if (k == 2) {

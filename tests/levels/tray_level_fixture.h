@@ -3,6 +3,8 @@
 // and the back key's round trip through the exit popup.
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "app/GameState.h"
 #include "level_fixture.h"
@@ -40,6 +42,17 @@ inline void playUpTo(qbtest::Harness& h, const LevelScaffold& level, int last) {
     placeUpTo(h, level, last);
 }
 
+// Where the layout puts one of a level's sprites.
+struct LaidOut {
+    const char* name;
+    const engine::Sprite* sprite;
+    std::string picture;
+    engine::Vec2 at;
+    float scale;
+    engine::Vec2 anchor;
+    int z;
+};
+
 }  // namespace trayplay
 
 template <class L>
@@ -71,6 +84,22 @@ class TrayLevelFixture : public LevelFixture {
             popupTapped = true;
         }
         trayplay::placeUpTo(h, *level, last, [this] { lastHit = h.gameSeconds(); });
+    }
+    // Every row's sprite on the level as laid out; `untouched`: none has a touch mark yet.
+    void expectLaidOut(const std::vector<trayplay::LaidOut>& rows, bool untouched) const {
+        for (const auto& row : rows) {
+            SCOPED_TRACE(row.name + std::string(" ") + row.picture);
+            EXPECT_EQ(row.sprite->getParent(), level);
+            EXPECT_EQ(row.sprite->getFileName(), row.picture);
+            EXPECT_EQ(row.sprite->getPosition(), row.at);
+            EXPECT_FLOAT_EQ(row.sprite->getScaleX(), row.scale);
+            EXPECT_FLOAT_EQ(row.sprite->getScaleY(), row.scale);
+            EXPECT_EQ(row.sprite->getAnchorPoint(), row.anchor);
+            EXPECT_EQ(row.sprite->getLocalZOrder(), row.z);
+            if (untouched) {
+                EXPECT_EQ(row.sprite->getOpacity(), LevelScaffold::kIdle);
+            }
+        }
     }
     // The back key opens the exit popup and, pressed again, closes it.
     void backAndForth(const char* stage) {

@@ -12,13 +12,7 @@ using RunAndJumpPlay = RunFixture;
 TEST_F(RunAndJumpPlay, TapsForCoinsUntilThePopupAfterThirty) {
     showRun();
     at(kScrollingStarts);
-    const bool popped = h.stepUntil(
-        [&] {
-            qbtest::tapAsAirCoinsComeNear(h, *run);
-            return L2_star != nullptr;
-        },
-        180.0);
-    ASSERT_TRUE(popped);
+    ASSERT_TRUE(qbtest::tapUntilThePopup(h, *run));
     EXPECT_EQ(played("Pickup_Coin.mp3"), Run_And_Jump::kCoinsToFinish);
     EXPECT_EQ(run->coinCountLabel->getString(), "30");
     EXPECT_GT(played("Jump.mp3"), 0);

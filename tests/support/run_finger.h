@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "app/GameState.h"
 #include "runjump/Run_And_Jump.h"
 #include "support/harness.h"
 
@@ -37,6 +38,17 @@ inline std::optional<float> nextAirCoinAhead(const Run_And_Jump& run) {
 inline void tapAsAirCoinsComeNear(Harness& h, const Run_And_Jump& run) {
     if (const auto ahead = nextAirCoinAhead(run); ahead && *ahead <= kTapWhenAhead)
         h.tap(kRunSky);
+}
+
+// Looks and taps every step until the level-complete popup; false if it has not come in three
+// minutes.
+inline bool tapUntilThePopup(Harness& h, const Run_And_Jump& run) {
+    return h.stepUntil(
+        [&] {
+            tapAsAirCoinsComeNear(h, run);
+            return L2_star != nullptr;
+        },
+        180.0);
 }
 
 }  // namespace qbtest
