@@ -1,16 +1,15 @@
 #include "engine/texture_cache.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
 #include <string_view>
-#include <thread>
 #include <utility>
 
 #include "engine/log.h"
 #include "engine/services.h"
+#include "worker_pool.h"
 
 namespace engine {
 
@@ -40,6 +39,8 @@ bool isWhole(const Rect& stored, Size size) {
 }  // namespace
 
 TextureCache::TextureCache(FileSystem* files, ImageCodec* codec) : files_(files), codec_(codec) {}
+
+TextureCache::~TextureCache() = default;
 
 // "NAME WIDTH HEIGHT LEFT TOP TRIMMED_WIDTH TRIMMED_HEIGHT OPAQUE" a line; names may hold
 // spaces, so the numbers are read from the end. Lines that don't add up are left out.
@@ -134,8 +135,12 @@ void TextureCache::ensurePixels(std::span<Texture* const> textures) {
             std::find(todo.begin(), todo.end(), t) == todo.end())
             todo.push_back(t);
     }
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    if (todo.size() < 2 || cores < 2 || files_ == nullptr || codec_ == nullptr) {
+    if (pool_ == nullptr) {
+        // Beyond a few, more threads don't finish a screen's pictures sooner.
+        constexpr unsigned kMostHelpers = 7;
+        pool_ = std::make_unique<WorkerPool>(std::min(usableCores() - 1, kMostHelpers));
+    }
+    if (todo.size() < 2 || pool_->helpers() == 0 || files_ == nullptr || codec_ == nullptr) {
         for (Texture* t : todo)
             ensurePixels(*t);
         return;
@@ -145,19 +150,10 @@ void TextureCache::ensurePixels(std::span<Texture* const> textures) {
     for (Texture* t : todo)
         bytes.push_back(files_->readAsset(t->getName()));
     std::vector<std::optional<Image>> images(todo.size());
-    std::atomic<size_t> next{0};
-    const auto decodeSome = [&] {
-        for (size_t i = next++; i < todo.size(); i = next++) {
-            if (bytes[i])
-                images[i] = codec_->decode(*bytes[i]);
-        }
-    };
-    std::vector<std::thread> helpers;
-    for (size_t i = 1; i < std::min<size_t>(cores, todo.size()); ++i)
-        helpers.emplace_back(decodeSome);
-    decodeSome();
-    for (std::thread& helper : helpers)
-        helper.join();
+    pool_->run(todo.size(), [&](size_t i) {
+        if (bytes[i])
+            images[i] = codec_->decode(*bytes[i]);
+    });
     for (size_t i = 0; i < todo.size(); ++i)
         keepDecoded(*todo[i], std::move(images[i]));
 }

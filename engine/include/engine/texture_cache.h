@@ -16,12 +16,14 @@ namespace engine {
 
 class FileSystem;
 class ImageCodec;
+class WorkerPool;
 
 class TextureCache {
   public:
     static constexpr const char* kTrimTable = "picture_trims.txt";
 
     TextureCache(FileSystem* files, ImageCodec* codec);
+    ~TextureCache();
     // Null when the file is missing or corrupt.
     std::shared_ptr<Texture> get(const std::string& name);
     // A texture made from pixels in memory (labels, render textures, embedded particle images).
@@ -52,6 +54,8 @@ class TextureCache {
     std::unordered_set<std::string> undecodable_;
     std::unordered_map<std::string, Trim> trims_;
     bool trimsLoaded_ = false;
+    // Decodes a batch of pictures; made at the first batch.
+    std::unique_ptr<WorkerPool> pool_;
 };
 
 }  // namespace engine
