@@ -1,6 +1,6 @@
 // One step (update and draw submission) at the busiest moment of every scene: with the null
-// renderer, as every headless step draws, and with the software renderer, as a captured frame
-// draws. Each reports the moment's fill (screens of pixels covered) and draws (submissions).
+// renderer, as a headless step draws for --stats, and with the software renderer, as a captured
+// frame draws. Each reports the moment's fill (screens of pixels covered) and draws (submissions).
 //
 // A scene is one row of `moments()`: how it starts, the input that leads to the moment, when
 // the moment begins and how long it lasts. Run `build/bench/qb_bench`; add
@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -58,21 +59,18 @@ std::function<void(HeadlessPlatform&)> showScene(SceneFactory factory) {
     };
 }
 
-// Level 1 as a finger plays it (the moves of its end-to-end test), from launch.
-const std::string kToLevel1 = "9.116667 tap 275 181\n12.750000 tap 512 384\n";
-const std::string kRoomSwitch = "17.783333 tap 290 224\n";
-const std::string kWires =
-    "22.316667 down 199 600\n22.333333 move 305.5 603\n22.350000 move 412 606\n"
-    "22.366667 up 412 606\n22.983333 down 610 605\n23.000000 move 543 557\n"
-    "23.016667 move 476 509\n23.033333 up 476 509\n23.650000 down 534 509\n"
-    "23.666667 move 610.5 473\n23.683333 move 687 437\n23.700000 up 687 437\n"
-    "24.316667 down 708 438\n24.333333 move 592 390.5\n24.350000 move 476 343\n"
-    "24.366667 up 476 343\n24.983333 down 535 342\n25.000000 move 584 312.5\n"
-    "25.016667 move 633 283\n25.033333 up 633 283\n25.650000 down 634 236\n"
-    "25.666667 move 584.5 207.5\n25.683333 move 535 179\n25.700000 up 535 179\n"
-    "26.316667 down 475 179\n26.333333 move 412 164.5\n26.350000 move 349 150\n"
-    "26.366667 up 349 150\n";
-const std::string kLightUp = "26.983333 tap 290 110\n29.216667 tap 290 224\n";
+// A level as a finger plays it from launch (the moves of its end-to-end test), from
+// bench/levelN_playthrough.txt: the events before game second `until`.
+std::string playthrough(int level, double until = 1e9) {
+    std::ifstream in(std::string(QB_BENCH_DIR) + "/level" + std::to_string(level) +
+                     "_playthrough.txt");
+    std::string script;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#' || std::stod(line) < until)
+            script += line + "\n";
+    }
+    return script;
+}
 
 // Round and round near the first wire's start: the trail follows, the wire never connects.
 void keepDraggingTheTrail(HeadlessPlatform& platform, int step) {
@@ -139,16 +137,21 @@ const std::vector<Moment>& moments() {
         {"loading", launchGame, "", 1.0, 300},
         {"title", launchGame, "", 8.0, 100000},
         {"level_list", launchGame, "9.116667 tap 275 181\n", 12.0, 100000},
-        {"level1_room", launchGame, kToLevel1, 15.5, 120},
-        {"level1_board_with_trail", launchGame,
-         kToLevel1 + kRoomSwitch + "22.316667 down 199 600\n", 22.35, 100000, keepDraggingTheTrail},
-        {"level1_lit_room_with_stars", launchGame, kToLevel1 + kRoomSwitch + kWires + kLightUp,
-         30.05, 28},
-        {"level1_popup_with_stars", launchGame, kToLevel1 + kRoomSwitch + kWires + kLightUp, 30.6,
-         90},
+        {"level1_room", launchGame, playthrough(1, 15.5), 15.5, 120},
+        // The finger down on the first wire's start, then round and round.
+        {"level1_board_with_trail", launchGame, playthrough(1, 22.32), 22.35, 100000,
+         keepDraggingTheTrail},
+        {"level1_lit_room_with_stars", launchGame, playthrough(1), 30.05, 28},
+        {"level1_popup_with_stars", launchGame, playthrough(1), 30.6, 90},
+        // The scissors along the cut line over the car being built.
+        {"level2_bottle_mid_cut", launchGame, playthrough(2), 28.5, 100},
+        // The board closed: it shrinks away and the car's fans turn, until the fade to the run.
+        {"level2_circuit_closed_fans_turning", launchGame, playthrough(2), 43.0, 160},
         {"run_and_jump", showScene(Run_And_Jump::createScene), "", 6.0, 1200, jumpNowAndThen},
-        // Every tool on the table, the switch waiting (the finale needs its own finger).
+        // Every tool on the table, the switch waiting (its finale is the next row).
         {"level3_all_tools_placed", placeEveryTool<Level_3>, "", 1.0, 300},
+        // The beam through the disc, the rainbow on the screen and the stars, until the popup.
+        {"level3_finale_beam_rainbow_stars", launchGame, playthrough(3), 28.05, 48},
         {"level4_crank_turning", placeEveryTool<Level_4>, "", 2.2, 600, turnTheCrank},
         // Bubbles rise, the stars fall 6 s after the last tool and the popup comes 3 s later.
         {"level5_popup_with_bubbles_and_stars", placeEveryTool<Level_5>, "", 9.3, 120},
