@@ -7,11 +7,8 @@
 
 #include "desktop/banner_strip.h"
 #include "desktop/fixed_step_clock.h"
-#include "engine/draw_context.h"
-#include "engine/layer.h"
 #include "engine/log.h"
 #include "engine/texture_cache.h"
-#include "engine/widgets.h"
 
 namespace desktop {
 namespace {
@@ -62,42 +59,6 @@ class WindowLoop::Events : public sdl::WindowListener {
     WindowLoop& loop_;
 };
 
-// The running scene's figures in the top-left corner, over the game's picture.
-class WindowLoop::Readout {
-  public:
-    Readout() {
-        auto backing = engine::LayerColor::create({0, 0, 0, 160});
-        backing_ = root_.addChild(std::move(backing));
-        auto label = engine::Label::createWithTTF("", "BD_Cartoon_Shout.ttf", 16);
-        label->setAnchorPoint({0, 1});
-        label->setPosition(kPadding, engine::kDesignHeight - kPadding);
-        label_ = root_.addChild(std::move(label));
-    }
-
-    void show(const SceneSummary& s, engine::Renderer& renderer, engine::TextureCache& textures) {
-        // Text is rasterised anew only twice a second.
-        if (framesUntilText_-- <= 0) {
-            framesUntilText_ = 30;
-            char text[160];
-            std::snprintf(text, sizeof text, "%s  %.1f ms (p95 %.1f)  fill %.2f  draws %.1f",
-                          s.scene.c_str(), s.frameMsMedian, s.frameMsP95, s.fill, s.draws);
-            label_->setString(text);
-            const engine::Size size = label_->getContentSize();
-            backing_->setContentSize({size.width + 2 * kPadding, size.height + 2 * kPadding});
-            backing_->setPosition(0, engine::kDesignHeight - size.height - 2 * kPadding);
-        }
-        engine::DrawContext ctx{renderer, textures};
-        root_.visit(ctx, engine::AffineTransform::identity());
-    }
-
-  private:
-    static constexpr float kPadding = 6.0f;
-    engine::Node root_;
-    engine::LayerColor* backing_ = nullptr;
-    engine::Label* label_ = nullptr;
-    int framesUntilText_ = 0;
-};
-
 WindowLoop::WindowLoop(sdl::Window& window, engine::Director& director, const Options& options)
     : window_(window),
       director_(director),
@@ -116,7 +77,7 @@ void WindowLoop::toggleReadout() {
     if (readout_ != nullptr) {
         readout_.reset();
     } else {
-        readout_ = std::make_unique<Readout>();
+        readout_ = std::make_unique<StatsReadout>();
     }
 }
 
@@ -264,7 +225,8 @@ void WindowLoop::saveScreenshot(const std::string& path) {
 void WindowLoop::present() {
     if (readout_ != nullptr) {
         if (const auto summary = stats_.summaryOf(director_.getRunningSceneName()))
-            readout_->show(*summary, *window_.renderer(), director_.getTextureCache());
+            readout_->show(*summary, *window_.renderer(), director_.getTextureCache(),
+                           window_.frameSize());
     }
     if (options_.bannerPx > 0) {
         const engine::Size frame = window_.frameSize();

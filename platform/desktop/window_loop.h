@@ -11,6 +11,7 @@
 #include "desktop/picture_writer.h"
 #include "desktop/run_ticks.h"
 #include "desktop/script_player.h"
+#include "desktop/stats_readout.h"
 #include "engine/director.h"
 #include "sdl/window.h"
 
@@ -54,7 +55,6 @@ class WindowLoop : public ScriptTarget {
 
   private:
     class Events;
-    class Readout;
     // Runs the steps due this pass; true when the last one drew a frame to present.
     bool runSteps(int due, const TickHook& beforeTick);
     void saveDueScreenshots();
@@ -66,7 +66,7 @@ class WindowLoop : public ScriptTarget {
     engine::Director& director_;
     const Options& options_;
     std::unique_ptr<Events> events_;
-    std::unique_ptr<Readout> readout_;
+    std::unique_ptr<StatsReadout> readout_;
     std::unique_ptr<PictureWriter> pictures_;
     // Made at the first screenshot and kept: pictures are uploaded once.
     std::unique_ptr<engine::Renderer> captureRenderer_;
