@@ -1,6 +1,6 @@
-// Music and effects through SDL_mixer. When no device opens, everything is silently ignored.
+// Music and effects through SDL_mixer. When no device opens (or SDL_mixer isn't there), everything
+// is silently ignored.
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +10,7 @@
 
 #include "engine/log.h"
 #include "engine/services.h"
+#include "mixer_library.h"
 #include "sdl/factories.h"
 
 namespace sdl {
@@ -22,12 +23,12 @@ int mixerVolume(float volume) {
 }
 
 struct ChunkDeleter {
-    void operator()(Mix_Chunk* c) const { Mix_FreeChunk(c); }
+    void operator()(Mix_Chunk* c) const { mixerLibrary()->freeChunk(c); }
 };
 using ChunkPtr = std::unique_ptr<Mix_Chunk, ChunkDeleter>;
 
 struct MusicDeleter {
-    void operator()(Mix_Music* m) const { Mix_FreeMusic(m); }
+    void operator()(Mix_Music* m) const { mixerLibrary()->freeMusic(m); }
 };
 
 // Music streams from its bytes, which must live as long as the Mix_Music.
@@ -46,27 +47,27 @@ class MixerAudio : public engine::AudioBackend {
     void playMusic(const std::string& file, bool loop) override {
         if (!open_)
             return;
-        Mix_HaltMusic();
+        mix_->haltMusic();
         music_ = load(file);
         if (!music_.music)
             return;
-        Mix_VolumeMusic(mixerVolume(musicVolume_));
-        if (Mix_PlayMusic(music_.music.get(), loop ? -1 : 1) != 0) {
-            engine::log("sdl", "music %s: %s", file.c_str(), Mix_GetError());
+        mix_->volumeMusic(mixerVolume(musicVolume_));
+        if (mix_->playMusic(music_.music.get(), loop ? -1 : 1) != 0) {
+            engine::log("sdl", "music %s: %s", file.c_str(), SDL_GetError());
         }
     }
     void pauseMusic() override {
         if (open_)
-            Mix_PauseMusic();
+            mix_->pauseMusic();
     }
     void resumeMusic() override {
         if (open_)
-            Mix_ResumeMusic();
+            mix_->resumeMusic();
     }
     void setMusicVolume(float volume) override {
         musicVolume_ = volume;
         if (open_)
-            Mix_VolumeMusic(mixerVolume(volume));
+            mix_->volumeMusic(mixerVolume(volume));
     }
 
     unsigned playEffect(const std::string& file, bool loop, float /*pitch*/, float pan,
@@ -76,17 +77,17 @@ class MixerAudio : public engine::AudioBackend {
         Mix_Chunk* const chunk = effect(file);
         if (chunk == nullptr)
             return 0;
-        const int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+        const int channel = mix_->playChannel(-1, chunk, loop ? -1 : 0);
         if (channel < 0 || channel >= kChannels)
             return 0;
         gains_[channel] = gain;
-        Mix_Volume(channel, mixerVolume(effectsVolume_ * gain));
+        mix_->volume(channel, mixerVolume(effectsVolume_ * gain));
         setPan(channel, pan);
         return ++lastEffectId_;
     }
     void stopAllEffects() override {
         if (open_)
-            Mix_HaltChannel(-1);
+            mix_->haltChannel(-1);
     }
     void setEffectsVolume(float volume) override {
         effectsVolume_ = volume;
@@ -94,45 +95,48 @@ class MixerAudio : public engine::AudioBackend {
             return;
         // Playing effects follow at once.
         for (int channel = 0; channel < kChannels; ++channel) {
-            Mix_Volume(channel, mixerVolume(effectsVolume_ * gains_[channel]));
+            mix_->volume(channel, mixerVolume(effectsVolume_ * gains_[channel]));
         }
     }
 
   private:
     void open() {
+        mix_ = mixerLibrary();
+        if (mix_ == nullptr)
+            return;
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             engine::log("sdl", "no audio: %s", SDL_GetError());
             return;
         }
         subsystem_ = true;
-        Mix_Init(MIX_INIT_MP3);
-        if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-            engine::log("sdl", "no audio: %s", Mix_GetError());
+        mix_->init(MIX_INIT_MP3);
+        if (mix_->openAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+            engine::log("sdl", "no audio: %s", SDL_GetError());
             return;
         }
         open_ = true;
-        Mix_AllocateChannels(kChannels);
+        mix_->allocateChannels(kChannels);
         gains_.assign(kChannels, 1.0f);
     }
 
     void close() {
         if (open_) {
-            Mix_HaltChannel(-1);
-            Mix_HaltMusic();
+            mix_->haltChannel(-1);
+            mix_->haltMusic();
             music_ = {};
             effects_.clear();
-            Mix_CloseAudio();
-            Mix_Quit();
+            mix_->closeAudio();
+            mix_->quit();
         }
         if (subsystem_)
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 
-    static void setPan(int channel, float pan) {
+    void setPan(int channel, float pan) const {
         const float p = std::clamp(pan, -1.0f, 1.0f);
         const auto left = static_cast<Uint8>(std::lround(255.0f * std::min(1.0f, 1.0f - p)));
         const auto right = static_cast<Uint8>(std::lround(255.0f * std::min(1.0f, 1.0f + p)));
-        Mix_SetPanning(channel, left, right);  // 255/255 removes the effect
+        mix_->setPanning(channel, left, right);  // 255/255 removes the effect
     }
 
     LoadedMusic load(const std::string& file) const {
@@ -146,9 +150,9 @@ class MixerAudio : public engine::AudioBackend {
         SDL_RWops* const source =
             SDL_RWFromConstMem(loaded.bytes.data(), static_cast<int>(loaded.bytes.size()));
         if (source != nullptr)
-            loaded.music.reset(Mix_LoadMUS_RW(source, 1));
+            loaded.music.reset(mix_->loadMusic(source, 1));
         if (!loaded.music)
-            engine::log("sdl", "music %s: %s", file.c_str(), Mix_GetError());
+            engine::log("sdl", "music %s: %s", file.c_str(), SDL_GetError());
         return loaded;
     }
 
@@ -167,15 +171,16 @@ class MixerAudio : public engine::AudioBackend {
             SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
         if (source != nullptr) {
             // Closed here: SDL_mixer leaks the source of a chunk it can't decode.
-            chunk.reset(Mix_LoadWAV_RW(source, 0));
+            chunk.reset(mix_->loadChunk(source, 0));
             SDL_RWclose(source);
         }
         if (!chunk)
-            engine::log("sdl", "effect %s: %s", file.c_str(), Mix_GetError());
+            engine::log("sdl", "effect %s: %s", file.c_str(), SDL_GetError());
         return chunk.get();
     }
 
     engine::FileSystem* files_;
+    const MixerLibrary* mix_ = nullptr;
     bool subsystem_ = false;
     bool open_ = false;
     float musicVolume_ = 1.0f;
