@@ -2,6 +2,11 @@
 
 #include <utility>
 
+#if defined(__linux__)
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
 namespace desktop {
 namespace {
 
@@ -45,6 +50,10 @@ engine::Image PictureWriter::takeWritten() {
 }
 
 void PictureWriter::work() {
+#if defined(__linux__)
+    // Behind the game: on few cores a capture shouldn't wait for the last one's encoding.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
+#endif
     std::unique_lock lock(mutex_);
     for (;;) {
         changed_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
