@@ -283,12 +283,12 @@ void Director::step() {
     }
 }
 
-FrameFigures Director::drawFrame(Renderer& r, Node* skip) {
+// Nothing reaches the renderer while a frame is collected, so it may begin after.
+void Director::collectInto(DrawList& list, Renderer& r, Node* skip) {
     Impl& m = *impl_;
     const Size win = getWinSize();
-    r.beginFrame({0, 0, 0, 255});
-    m.drawList.begin(r, win, !skippingHidden_, textures_.get());
-    DrawContext ctx{m.drawList, *textures_, skip};
+    list.begin(r, win, !skippingHidden_, textures_.get());
+    DrawContext ctx{list, *textures_, skip};
     const double half = m.fadeDuration / 2.0;
     const bool firstHalf = m.fading && m.fadeElapsed < half - kFadeSlack;
     Scene* shown = firstHalf ? m.outgoing.get() : m.running.get();
@@ -297,16 +297,43 @@ FrameFigures Director::drawFrame(Renderer& r, Node* skip) {
     if (m.fading) {
         const double f = firstHalf ? m.fadeElapsed / half : 1.0 - (m.fadeElapsed - half) / half;
         const auto alpha = static_cast<uint8_t>(std::clamp(f, 0.0, 1.0) * 255.0 + 0.5);
-        drawQuad(m.drawList, nullptr, AffineTransform::identity(),
-                 Rect{0, 0, win.width, win.height}, {}, {0, 0, 0, alpha}, BlendMode::ALPHA);
+        drawQuad(list, nullptr, AffineTransform::identity(), Rect{0, 0, win.width, win.height}, {},
+                 {0, 0, 0, alpha}, BlendMode::ALPHA);
     }
-    const FrameFigures figures = m.drawList.submit();
+}
+
+FrameFigures Director::drawFrame(Renderer& r, Node* skip) {
+    collectInto(impl_->drawList, r, skip);
+    r.beginFrame({0, 0, 0, 255});
+    const FrameFigures figures = impl_->drawList.submit();
     r.endFrame();
     return figures;
 }
 
 Image Director::renderFrameWith(Renderer& renderer) {
     drawFrame(renderer, nullptr);
+    return renderer.readPixels();
+}
+
+struct Director::CollectedFrame::Parts {
+    DrawList list;
+    std::vector<std::shared_ptr<const Texture>> pictures;
+};
+
+Director::CollectedFrame::CollectedFrame() : parts(std::make_unique<Parts>()) {}
+Director::CollectedFrame::~CollectedFrame() = default;
+
+std::unique_ptr<Director::CollectedFrame> Director::collectFrame(Renderer& renderer) {
+    auto frame = std::make_unique<CollectedFrame>();
+    collectInto(frame->parts->list, renderer, nullptr);
+    frame->parts->pictures = frame->parts->list.pictures();
+    return frame;
+}
+
+Image Director::drawCollected(CollectedFrame& frame, Renderer& renderer) {
+    renderer.beginFrame({0, 0, 0, 255});
+    frame.parts->list.submit();
+    renderer.endFrame();
     return renderer.readPixels();
 }
 

@@ -336,6 +336,19 @@ FrameFigures DrawList::submit() {
     return figures;
 }
 
+std::vector<std::shared_ptr<const Texture>> DrawList::pictures() const {
+    std::vector<std::shared_ptr<const Texture>> kept;
+    for (const Command& c : commands_) {
+        if (c.texture == nullptr || std::any_of(kept.begin(), kept.end(), [&](const auto& k) {
+                return k.get() == c.texture;
+            }))
+            continue;
+        if (auto owned = c.texture->weak_from_this().lock())
+            kept.push_back(std::move(owned));
+    }
+    return kept;
+}
+
 void DrawList::sendBatch(size_t from, size_t to, FrameFigures& figures) {
     if (from >= to)
         return;

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -24,6 +25,8 @@ class DrawList final : public Renderer {
     void begin(Renderer& target, Size frame, bool plain = false, TextureCache* textures = nullptr);
     // Sends what is to be seen to the target (between its beginFrame and endFrame).
     FrameFigures submit();
+    // The pictures collected so far that are shared-owned, each once (to keep them alive).
+    std::vector<std::shared_ptr<const Texture>> pictures() const;
 
     // --- what nodes draw into; texture coordinates span the whole picture ---
     bool wantsPixels() const override { return target_ != nullptr && target_->wantsPixels(); }

@@ -122,8 +122,12 @@ int runHeadless(const Options& options, InputScript script, InputRecorder* recor
             platform.step();
         }
         while (!shots.empty() && shots.front().tick <= platform.ticks()) {
-            platform.recycle(pictures.takeWritten());
-            pictures.save(platform.capture(), shots.front().path);
+            // Drawn while the game goes on, then encoded and written on the writer's thread.
+            platform.captureInBackground(
+                pictures.takeWritten(),
+                [&pictures, path = shots.front().path](engine::Image image) {
+                    pictures.save(std::move(image), path);
+                });
             shots.erase(shots.begin());
         }
         if (!options.runFor) {
@@ -131,6 +135,7 @@ int runHeadless(const Options& options, InputScript script, InputRecorder* recor
                                           std::chrono::duration<double>(platform.clockSeconds()));
         }
     }
+    platform.finishCaptures();
     if (recorder != nullptr)
         recorder->finish(platform.ticks());
     for (const auto& shot : shots) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <thread>
 
 #include "engine/texture_cache.h"
 #include "memory_files.h"
@@ -292,6 +293,19 @@ TEST_F(SoftwareRenderer, ATrimmedPictureDrawsAsItsWholeSelf) {
         };
         EXPECT_EQ(with(trimmed.get()).rgba, with(plain.get()).rgba);
     }
+}
+
+// A picture dropped on another thread leaves its texture to the renderer's next frame.
+TEST_F(SoftwareRenderer, APictureMayGoOnAnotherThread) {
+    auto picture = std::make_shared<engine::Texture>("red", engine::Size{1, 1});
+    picture->pixels = std::make_shared<const engine::Image>(engine::Image{1, 1, {255, 0, 0, 255}});
+    const auto scene = [&](engine::Renderer& r) {
+        if (picture != nullptr)
+            draw(r, picture.get(), quad(0, 0, 100, 100, kWhite));
+    };
+    EXPECT_EQ(frame(scene).pixel(50, 718), (Color4B{255, 0, 0, 255}));
+    std::thread([gone = std::move(picture)]() mutable { gone.reset(); }).join();
+    EXPECT_EQ(frame(scene).pixel(50, 718), kBlack);
 }
 
 TEST_F(SoftwareRenderer, ATextureOutlivesItsRenderer) {

@@ -13,6 +13,7 @@
 
 namespace engine {
 
+class DrawList;
 class Scheduler;
 class TextureCache;
 class HostBridge;
@@ -145,6 +146,18 @@ class Director {
     // Draws what the window shows with `renderer` (kept by the caller, so its uploaded
     // pictures serve the next capture too) and reads it back.
     Image renderFrameWith(Renderer& renderer);
+    // The same in two halves: the frame collected now for `renderer`, holding the pictures it
+    // shows, and drawn and read back later by drawCollected, on any thread, as long as nothing
+    // else draws with that renderer meanwhile.
+    class CollectedFrame {
+      public:
+        CollectedFrame();
+        ~CollectedFrame();
+        struct Parts;
+        std::unique_ptr<Parts> parts;
+    };
+    std::unique_ptr<CollectedFrame> collectFrame(Renderer& renderer);
+    static Image drawCollected(CollectedFrame& frame, Renderer& renderer);
     // Frees nodes removed during this step.
     void retire(std::unique_ptr<Node> node);
 
@@ -152,6 +165,7 @@ class Director {
     struct Impl;
     // The frame as the window shows it: the scene of the moment, under a fade's overlay.
     FrameFigures drawFrame(Renderer& r, Node* skip);
+    void collectInto(DrawList& list, Renderer& r, Node* skip);
     Services services_;
     std::unique_ptr<GLView> view_;
     EventDispatcher dispatcher_;

@@ -17,7 +17,7 @@ enum class BlendMode { ALPHA, ADDITIVE, OPAQUE };
 
 // A picture known to the engine. Its size is known without pixels; the pixels are decoded on
 // demand by the texture cache when a drawing backend needs them.
-class Texture {
+class Texture : public std::enable_shared_from_this<Texture> {
   public:
     Texture(std::string name, Size size)
         : name_(std::move(name)), size_(size), stored_(0, 0, size.width, size.height) {}

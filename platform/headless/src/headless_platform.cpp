@@ -2,7 +2,11 @@
 
 #include <stdlib.h>
 
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
+#include <optional>
+#include <thread>
 
 #include "desktop/banner_strip.h"
 #include "sdl/factories.h"
@@ -10,6 +14,63 @@
 namespace fs = std::filesystem;
 
 namespace headless {
+
+// One thread that draws collected frames, one at a time.
+class HeadlessPlatform::BackgroundCaptures {
+  public:
+    struct Job {
+        std::unique_ptr<engine::Director::CollectedFrame> frame;
+        engine::Image spare;
+        std::function<void(engine::Image)> done;
+    };
+
+    explicit BackgroundCaptures(std::function<void(Job&)> draw) : draw_(std::move(draw)) {
+        thread_ = std::thread([this] { work(); });
+    }
+    ~BackgroundCaptures() {
+        {
+            const std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        changed_.notify_all();
+        thread_.join();
+    }
+
+    // Waits for the one in flight first.
+    void start(Job job) {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return !job_; });
+        job_ = std::move(job);
+        changed_.notify_all();
+    }
+    void finish() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return !job_; });
+    }
+
+  private:
+    void work() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [this] { return stopping_ || job_; });
+            if (!job_)
+                return;
+            lock.unlock();
+            draw_(*job_);
+            lock.lock();
+            job_.reset();  // the frame's pictures go here
+            changed_.notify_all();
+        }
+    }
+
+    std::function<void(Job&)> draw_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::optional<Job> job_;
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
 namespace {
 
 std::string makeTemporaryDir() {
@@ -57,7 +118,11 @@ HeadlessPlatform::HeadlessPlatform(HeadlessConfig config) : config_(std::move(co
     services.images = images_.get();
     services.fonts = fonts_.get();
     services.renderer = config_.drawSteps ? stepRenderer_.get() : nullptr;
-    services.makeOffscreenRenderer = [this] { return makeCaptureRenderer(); };
+    services.makeOffscreenRenderer = [this] {
+        // Pictures drawn in the background must not be read here at the same time.
+        finishCaptures();
+        return makeCaptureRenderer();
+    };
     services.seed = config_.seed;
     director_ = std::make_unique<engine::Director>(services);
 
@@ -68,6 +133,7 @@ HeadlessPlatform::HeadlessPlatform(HeadlessConfig config) : config_(std::move(co
 }
 
 HeadlessPlatform::~HeadlessPlatform() {
+    captures_.reset();
     // The scene tree goes first: its nodes may still talk to the services on the way out.
     director_.reset();
     captureRenderer_.reset();
@@ -177,6 +243,7 @@ void HeadlessPlatform::enterForeground() {
 }
 
 engine::Image HeadlessPlatform::capture() {
+    finishCaptures();
     if (captureRenderer_ == nullptr)
         captureRenderer_ = makeCaptureRenderer();
     engine::Image image = captureRenderer_ != nullptr
@@ -187,8 +254,42 @@ engine::Image HeadlessPlatform::capture() {
 }
 
 void HeadlessPlatform::recycle(engine::Image spare) {
+    finishCaptures();
     if (captureRenderer_ != nullptr)
         captureRenderer_->recycle(std::move(spare));
+}
+
+void HeadlessPlatform::captureInBackground(engine::Image spare,
+                                           std::function<void(engine::Image)> done) {
+    if (config_.keepRecords) {
+        recycle(std::move(spare));
+        done(capture());
+        return;
+    }
+    if (captureRenderer_ == nullptr)
+        captureRenderer_ = makeCaptureRenderer();
+    if (captureRenderer_ == nullptr) {
+        done({});
+        return;
+    }
+    if (captures_ == nullptr) {
+        captures_ = std::make_unique<BackgroundCaptures>([this](BackgroundCaptures::Job& job) {
+            captureRenderer_->recycle(std::move(job.spare));
+            engine::Image image = engine::Director::drawCollected(*job.frame, *captureRenderer_);
+            desktop::paintBannerStrip(image, config_.bannerPx,
+                                      static_cast<float>(config_.frameHeight));
+            job.done(std::move(image));
+        });
+    }
+    // Collected before the previous one is drawn would touch pictures it is drawing.
+    captures_->finish();
+    captures_->start(
+        {director_->collectFrame(*captureRenderer_), std::move(spare), std::move(done)});
+}
+
+void HeadlessPlatform::finishCaptures() {
+    if (captures_ != nullptr)
+        captures_->finish();
 }
 
 bool HeadlessPlatform::saveScreenshot(const std::string& path) {

@@ -14,8 +14,8 @@ namespace {
 // What an engine::Texture carries once uploaded: one SDL texture per renderer that drew it
 // (the window and an offscreen renderer may share pictures).
 struct Upload {
-    const void* owner;  // the renderer's life token (stays allocated while `alive` is held)
-    std::weak_ptr<int> alive;
+    const void* owner;  // the renderer's graveyard (stays allocated while `graveyard` is held)
+    std::weak_ptr<GeometryRenderer::Graveyard> graveyard;
     SDL_Texture* texture;
     const engine::Image* source;  // re-upload when the texture's pixels are replaced
 };
@@ -25,11 +25,14 @@ struct Uploads {
     Uploads() = default;
     Uploads(const Uploads&) = delete;
     Uploads& operator=(const Uploads&) = delete;
+    // A picture may go on another thread than its renderer's: its textures are freed there, at
+    // the next frame. A destroyed renderer has freed them already.
     ~Uploads() {
-        // A destroyed renderer has freed its textures already.
         for (const Upload& u : entries) {
-            if (!u.alive.expired())
-                SDL_DestroyTexture(u.texture);
+            if (const auto graveyard = u.graveyard.lock()) {
+                const std::lock_guard lock(graveyard->mutex);
+                graveyard->textures.push_back(u.texture);
+            }
         }
     }
 };
@@ -104,7 +107,7 @@ SDL_BlendMode toSdl(engine::BlendMode blend) {
 GeometryRenderer::GeometryRenderer(RendererPtr renderer, SurfacePtr target,
                                    engine::TextureCache* textures, SDL_ScaleMode scaleMode,
                                    bool copyRectangles)
-    : lifeToken_(std::make_shared<int>(0)),
+    : graveyard_(std::make_shared<Graveyard>()),
       renderer_(std::move(renderer)),
       target_(std::move(target)),
       textures_(textures),
@@ -112,11 +115,23 @@ GeometryRenderer::GeometryRenderer(RendererPtr renderer, SurfacePtr target,
       copyRectangles_(copyRectangles) {}
 
 GeometryRenderer::~GeometryRenderer() {
-    lifeToken_.reset();  // before SDL frees this renderer's textures
+    freeBuried();
+    graveyard_.reset();  // before SDL frees this renderer's textures
     renderer_.reset();
 }
 
+void GeometryRenderer::freeBuried() {
+    std::vector<SDL_Texture*> textures;
+    {
+        const std::lock_guard lock(graveyard_->mutex);
+        textures.swap(graveyard_->textures);
+    }
+    for (SDL_Texture* t : textures)
+        SDL_DestroyTexture(t);
+}
+
 void GeometryRenderer::beginFrame(engine::Color4B clear) {
+    freeBuried();
     if (discarding_)
         return;
     int width = 0;
@@ -413,7 +428,7 @@ Upload* uploadBy(const void* owner, const engine::Texture& texture) {
     auto* uploads = static_cast<Uploads*>(texture.backendHandle.get());
     if (uploads == nullptr)
         return nullptr;
-    std::erase_if(uploads->entries, [](const Upload& u) { return u.alive.expired(); });
+    std::erase_if(uploads->entries, [](const Upload& u) { return u.graveyard.expired(); });
     for (Upload& u : uploads->entries) {
         if (u.owner == owner)
             return &u;
@@ -424,11 +439,11 @@ Upload* uploadBy(const void* owner, const engine::Texture& texture) {
 }  // namespace
 
 bool GeometryRenderer::keepsPixelsOf(const engine::Texture& texture) const {
-    return uploadBy(lifeToken_.get(), texture) != nullptr;
+    return uploadBy(graveyard_.get(), texture) != nullptr;
 }
 
 SDL_Texture* GeometryRenderer::uploaded(const engine::Texture& texture) {
-    Upload* const mine = uploadBy(lifeToken_.get(), texture);
+    Upload* const mine = uploadBy(graveyard_.get(), texture);
     if (!texture.pixels) {
         // Let go after an upload: a file picture's pixels are what they were.
         if (mine != nullptr)
@@ -459,7 +474,7 @@ SDL_Texture* GeometryRenderer::uploaded(const engine::Texture& texture) {
             uploads = made.get();
             const_cast<engine::Texture&>(texture).backendHandle = std::move(made);
         }
-        uploads->entries.push_back(Upload{lifeToken_.get(), lifeToken_, fresh, source});
+        uploads->entries.push_back(Upload{graveyard_.get(), graveyard_, fresh, source});
     }
     // A software texture holds the pixels now; the engine's copy of a file picture goes, so
     // its memory takes the next pictures instead of fresh pages.

@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "engine/renderer.h"
@@ -39,6 +40,11 @@ class GeometryRenderer : public engine::Renderer {
     uint64_t drawCalls() const override { return drawCalls_; }
     bool keepsPixelsOf(const engine::Texture& texture) const override;
 
+    struct Graveyard {
+        std::mutex mutex;
+        std::vector<SDL_Texture*> textures;
+    };
+
     SDL_Renderer* sdlRenderer() const { return renderer_.get(); }
     // Flushes pending triangles (before drawing on the renderer directly).
     void flush();
@@ -46,6 +52,7 @@ class GeometryRenderer : public engine::Renderer {
     void setDiscarding(bool discarding) { discarding_ = discarding; }
 
   private:
+    void freeBuried();
     SDL_Texture* uploaded(const engine::Texture& texture);
     SDL_Texture* upload(const engine::Texture& picture, const engine::Image& image);
     engine::TextureCache* textureCache() const;
@@ -62,8 +69,9 @@ class GeometryRenderer : public engine::Renderer {
     void appendTriangles(SDL_Texture* texture, std::span<const engine::Vertex> vertices,
                          std::span<const uint16_t> indices, engine::BlendMode blend);
 
-    // Expires when this renderer goes; textures uploaded by it check it before freeing.
-    std::shared_ptr<int> lifeToken_;
+    // Textures whose pictures went, to be freed by this renderer's thread (freeBuried). It
+    // expires when the renderer goes; the pictures it uploaded check it before leaving theirs.
+    std::shared_ptr<Graveyard> graveyard_;
     RendererPtr renderer_;
     SurfacePtr target_;
     engine::TextureCache* textures_;

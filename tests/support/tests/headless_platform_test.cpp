@@ -370,6 +370,40 @@ TEST(Screenshot, StepsThatDrawNothingStillCaptureTheFrame) {
     EXPECT_EQ(h.director().getFrameFigures().draws, 0u);
 }
 
+engine::Color4B centreOf(const engine::Image& image) {
+    return image.empty() ? engine::Color4B{} : image.pixel(image.width / 2, image.height / 2);
+}
+
+std::unique_ptr<engine::Scene> plainScene(engine::Color4B colour) {
+    auto scene = engine::Scene::create();
+    scene->addChild(engine::LayerColor::create(colour));
+    return scene;
+}
+
+// Drawn on another thread while the game goes on, a capture still shows the step it was asked
+// at; one at a time, in order; recorders that keep records get it drawn at once.
+TEST(Screenshot, ACaptureInTheBackgroundShowsTheStepItWasAskedAt) {
+    const engine::Color4B red{200, 0, 0, 255};
+    const engine::Color4B blue{0, 0, 200, 255};
+    for (const bool keepRecords : {false, true}) {
+        SCOPED_TRACE(keepRecords);
+        headless::HeadlessConfig config;
+        config.keepRecords = keepRecords;
+        qbtest::Harness h(config);
+        h.show(plainScene(red));
+        std::vector<engine::Color4B> seen;
+        const auto keep = [&seen](engine::Image image) { seen.push_back(centreOf(image)); };
+        h.platform().captureInBackground({}, keep);
+        h.show(plainScene(blue));
+        h.platform().captureInBackground({}, keep);
+        h.show(plainScene(red));
+        h.step(5);
+        EXPECT_EQ(centreOf(h.platform().capture()), red);
+        h.platform().finishCaptures();
+        EXPECT_EQ(seen, (std::vector<engine::Color4B>{red, blue}));
+    }
+}
+
 TEST(Screenshot, DuringAFadeShowsTheSceneOfTheHalfUnderTheBlackOverlay) {
     qbtest::Harness h;
     auto scene = engine::Scene::create();

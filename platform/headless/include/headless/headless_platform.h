@@ -3,6 +3,7 @@
 // of exactly 1/60 s per step. Touches and keys go into the one event dispatcher like a
 // platform's; pictures are drawn only when a frame is captured.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -85,6 +86,13 @@ class HeadlessPlatform : public desktop::ScriptTarget {
     engine::Image capture();
     // A captured frame no longer needed: the next capture reads into its buffer.
     void recycle(engine::Image spare);
+    // A capture drawn on a thread of its own while the game steps on: the frame of this step is
+    // collected now, drawn there (read into `spare`'s buffer) and handed to `done` there. One at
+    // a time: the next one, capture() and an offscreen renderer wait for it. With recorders that
+    // keep records (they would be written from two threads) it is drawn at once instead.
+    void captureInBackground(engine::Image spare, std::function<void(engine::Image)> done);
+    // Waits until the capture in the background is done.
+    void finishCaptures();
     // PNG of capture(); false when nothing could be drawn or written.
     bool saveScreenshot(const std::string& path);
 
@@ -100,6 +108,7 @@ class HeadlessPlatform : public desktop::ScriptTarget {
     const HeadlessConfig& config() const { return config_; }
 
   private:
+    class BackgroundCaptures;
     void queue(engine::InputKind kind, engine::Vec2 viewPoint, int finger,
                engine::KeyCode key = engine::KeyCode::NONE);
     std::unique_ptr<engine::Renderer> makeCaptureRenderer();
@@ -118,6 +127,7 @@ class HeadlessPlatform : public desktop::ScriptTarget {
     std::unique_ptr<engine::Renderer> stepRenderer_;
     // Made at the first capture and kept: pictures are uploaded once.
     std::unique_ptr<engine::Renderer> captureRenderer_;
+    std::unique_ptr<BackgroundCaptures> captures_;
     std::unique_ptr<engine::Director> director_;
     engine::Application* app_ = nullptr;
     uint64_t ticks_ = 0;
