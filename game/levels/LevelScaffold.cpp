@@ -228,9 +228,11 @@ void LevelScaffold::addTrayTools() {
     const float avg = averageRatio();
     const ToolTrayTable& tray = trayTable();
     for (const TrayTool& spec : tray.tools) {
-        const float scaleY = spec.scaleY > 0.0f ? spec.scaleY : spec.scale;
-        auto* tool = addSprite(this, spec.picture, design(traySide(spec.side).toolWaiting),
-                               avg * spec.scale, avg * scaleY, tray.toolZ);
+        const bool byAxes = spec.scaleY > 0.0f;
+        const float scaleX = (byAxes ? widthRatio() : avg) * spec.scale;
+        const float scaleY = byAxes ? heightRatio() * spec.scaleY : avg * spec.scale;
+        auto* tool = addSprite(this, spec.picture, design(traySide(spec.side).toolWaiting), scaleX,
+                               scaleY, tray.toolZ);
         tool->setRotation(spec.rotation);
         trayTools.add(tool);
     }

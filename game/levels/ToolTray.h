@@ -106,8 +106,9 @@ constexpr const TraySide& traySide(Side side) {
 // toolShadows and extraShadows, `pieces` to placedItems, `extras` to extraPieces.
 struct TrayTool {
     std::string_view picture{};
-    float scale = 1.0f;   // x averageRatio
-    float scaleY = 0.0f;  // x averageRatio where the height scales apart; 0: as `scale`
+    float scale = 1.0f;  // x averageRatio
+    // Non-zero: the axes scale apart, x by widthRatio x `scale`, y by heightRatio x this.
+    float scaleY = 0.0f;
     float rotation = 0.0f;
     Side side = Side::Left;
     int shadow = 0;       // shown on arrival and tested on the drop; 0: none
