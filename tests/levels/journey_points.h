@@ -29,13 +29,15 @@ inline constexpr std::array<engine::Vec2, 7> kWireEnds{
     {{412, 606}, {476, 509}, {687, 437}, {476, 343}, {633, 283}, {535, 179}, {349, 150}}};
 inline constexpr engine::Vec2 kBoardSwitch{290, 110};
 
+inline constexpr engine::Vec2 midway(engine::Vec2 a, engine::Vec2 b) {
+    return {(a.x + b.x) / 2, (a.y + b.y) / 2};
+}
+
 // Each wire dragged from its start terminal through the middle to its end, once the hint has
 // moved on.
 inline void wireTheBoard(qbtest::Harness& h) {
     for (size_t k = 0; k < kWireStarts.size(); ++k) {
-        const auto from = kWireStarts[k];
-        const auto to = kWireEnds[k];
-        h.drag({from, {(from.x + to.x) / 2, (from.y + to.y) / 2}, to});
+        h.drag({kWireStarts[k], midway(kWireStarts[k], kWireEnds[k]), kWireEnds[k]});
         h.advance(0.6);
     }
 }

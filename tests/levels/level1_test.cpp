@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "journey_points.h"
 #include "level_fixture.h"
 #include "levels/Hand_Indication.h"
 #include "levels/Level_1.h"
@@ -12,15 +13,10 @@
 namespace {
 
 const engine::Vec2 kRoomSwitch{290, 224};
-const engine::Vec2 kBoardSwitch{290, 110};
-const std::array<engine::Vec2, 7> kStarts{
-    {{199, 600}, {610, 605}, {534, 509}, {708, 438}, {535, 342}, {634, 236}, {475, 179}}};
-const std::array<engine::Vec2, 7> kEnds{
-    {{412, 606}, {476, 509}, {687, 437}, {476, 343}, {633, 283}, {535, 179}, {349, 150}}};
-
-engine::Vec2 midway(engine::Vec2 a, engine::Vec2 b) {
-    return {(a.x + b.x) / 2, (a.y + b.y) / 2};
-}
+using journey::kBoardSwitch;
+using journey::midway;
+constexpr const auto& kStarts = journey::kWireStarts;
+constexpr const auto& kEnds = journey::kWireEnds;
 
 class Level1Test : public LevelFixture {
   protected:

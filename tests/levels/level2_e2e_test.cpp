@@ -14,8 +14,8 @@ namespace {
 
 using engine::Vec2;
 
-constexpr Vec2 kItemPopup{512, 384};
-constexpr Vec2 kSlot{223, 504};
+using journey::kItemPopup;
+constexpr Vec2 kSlot = journey::kLeftSlot;
 constexpr Vec2 kCutterRest{512, 210};
 constexpr Vec2 kOnTheCutLine{512, 400};
 // Where each step's piece goes, in order; the wheels' step has four, the bottle's none.

@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "journey_points.h"
 #include "level_fixture.h"
 #include "levels/Hand_Indication.h"
 #include "levels/Level_2.h"
@@ -16,22 +17,15 @@ namespace {
 
 using engine::Vec2;
 
-constexpr Vec2 kItemPopup{512, 384};
-constexpr Vec2 kSlot{223, 504};
+using journey::kBoardSwitch;
+using journey::kItemPopup;
+using journey::midway;
+constexpr Vec2 kSlot = journey::kLeftSlot;
 constexpr Vec2 kFarAway{800, 650};
 constexpr Vec2 kCutterRest{512, 210};
-constexpr Vec2 kBoardSwitch{290, 110};
 constexpr std::array<Vec2, 4> kWheelOutlines{{{460, 257}, {598, 256}, {455, 314}, {596, 314}}};
-constexpr std::array<Vec2, 7> kWireStarts{
-    {{199, 600}, {610, 605}, {534, 509}, {708, 438}, {535, 342}, {634, 236}, {475, 179}}};
-constexpr std::array<Vec2, 7> kWireEnds{
-    {{412, 606}, {476, 509}, {687, 437}, {476, 343}, {633, 283}, {535, 179}, {349, 150}}};
 // From the drop (or the cut, or the switch) to the moment the next thing can be touched.
 constexpr double kNextToolArmed = 0.5 + 0.3 + 2 * kStep;
-
-Vec2 midway(Vec2 a, Vec2 b) {
-    return {(a.x + b.x) / 2, (a.y + b.y) / 2};
-}
 
 // The ordinary placing steps: their outline, where it lies, and which car part it shows.
 struct PlacingStep {
@@ -131,12 +125,7 @@ class Level2Test : public LevelFixture {
             complete(s);
     }
     // Every wire in; the switch is next.
-    void wireTheBoard() {
-        for (size_t k = 0; k < kWireStarts.size(); ++k) {
-            h.drag({kWireStarts[k], midway(kWireStarts[k], kWireEnds[k]), kWireEnds[k]});
-            h.advance(0.6);
-        }
-    }
+    void wireTheBoard() { journey::wireTheBoard(h); }
 
     bool gateOpen() { return h.director().getEventDispatcher().isEnabled(); }
     int cheers() const {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "journey_points.h"
 #include "levels/Hand_Indication.h"
 #include "levels/Level_4.h"
 #include "screens/StarPopup.h"
@@ -15,8 +16,8 @@ namespace {
 
 using engine::Vec2;
 
-const Vec2 kLeftSlot{223, 504};
-const Vec2 kRightSlot{801, 504};
+using journey::kLeftSlot;
+using journey::kRightSlot;
 const Vec2 kTable{640, 200};
 const Vec2 kCrankPivot{737, 398};
 // The crank's knob as it lies when placed.

@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 
+#include "journey_points.h"
 #include "level_fixture.h"
 #include "levels/Hand_Indication.h"
 #include "levels/Level_5.h"
@@ -14,8 +15,8 @@ namespace {
 
 using engine::Vec2;
 
-const Vec2 kItemPopup{512, 384};
-const Vec2 kSlot{223, 504};
+using journey::kItemPopup;
+constexpr Vec2 kSlot = journey::kLeftSlot;
 const Vec2 kWaiting{-137, 504};
 
 class Level5Test : public LevelFixture {
