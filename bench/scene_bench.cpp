@@ -16,8 +16,6 @@
 
 #include "app/GameApp.h"
 #include "app/GameState.h"
-#include "desktop/input_script.h"
-#include "desktop/script_player.h"
 #include "engine/scheduler.h"
 #include "headless/headless_platform.h"
 #include "levels/Level_3.h"
@@ -25,6 +23,8 @@
 #include "levels/Level_5.h"
 #include "runjump/Run_And_Jump.h"
 #include "sdl/factories.h"
+#include "services/input_script.h"
+#include "services/script_player.h"
 
 namespace {
 
@@ -186,10 +186,10 @@ class MomentRun {
         // The time scale outlives a director's scenes; a jump may have left it slow.
         platform_->director().getScheduler().setTimeScale(1.0f);
         moment_.start(*platform_);
-        auto script = desktop::parseInputScript(moment_.script);
-        player_ = std::make_unique<desktop::ScriptPlayer>(
-            std::move(std::get<desktop::InputScript>(script)), *platform_);
-        const auto due = platform_->ticks() + desktop::ScriptPlayer::dueTick(moment_.at);
+        auto script = services::parseInputScript(moment_.script);
+        player_ = std::make_unique<services::ScriptPlayer>(
+            std::move(std::get<services::InputScript>(script)), *platform_);
+        const auto due = platform_->ticks() + services::ScriptPlayer::dueTick(moment_.at);
         while (platform_->ticks() < due) {
             player_->injectDue();
             platform_->step();
@@ -220,7 +220,7 @@ class MomentRun {
     const Moment& moment_;
     bool software_;
     std::unique_ptr<HeadlessPlatform> platform_;
-    std::unique_ptr<desktop::ScriptPlayer> player_;
+    std::unique_ptr<services::ScriptPlayer> player_;
     std::unique_ptr<engine::Renderer> renderer_;
     int left_ = 0;
 };

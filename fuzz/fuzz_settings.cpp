@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <string>
 
-#include "desktop/settings_store.h"
+#include "services/settings_store.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    using desktop::FileSettingsStore;
+    using services::FileSettingsStore;
     const std::string text(reinterpret_cast<const char*>(data), size);
     const auto entries = FileSettingsStore::deserialize(text);
     if (!entries)

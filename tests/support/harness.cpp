@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "desktop/sinks.h"
+#include "services/sinks.h"
 
 #include "engine/scheduler.h"
 
@@ -13,7 +13,7 @@ namespace {
 
 // QB_TEST_LOG=1 shows the game's log lines while a test runs.
 headless::HeadlessConfig withLogShownIfAsked(headless::HeadlessConfig config) {
-    static desktop::StderrLogSink stderrLog;
+    static services::StderrLogSink stderrLog;
     const char* wanted = std::getenv("QB_TEST_LOG");
     if (config.logForward == nullptr && wanted != nullptr && wanted[0] == '1')
         config.logForward = &stderrLog;

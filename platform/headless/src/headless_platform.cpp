@@ -8,8 +8,8 @@
 #include <optional>
 #include <thread>
 
-#include "desktop/banner_strip.h"
 #include "sdl/factories.h"
+#include "services/banner_strip.h"
 
 namespace fs = std::filesystem;
 
@@ -93,9 +93,9 @@ HeadlessPlatform::HeadlessPlatform(HeadlessConfig config) : config_(std::move(co
         dataDir_ = makeTemporaryDir();
         ownsDataDir_ = !dataDir_.empty();
     }
-    files_ = std::make_unique<desktop::DesktopFileSystem>(config_.assetDir, dataDir_);
+    files_ = std::make_unique<services::DesktopFileSystem>(config_.assetDir, dataDir_);
     dataDir_ = files_->writablePath();  // the one spelling every service uses
-    settings_ = std::make_unique<desktop::FileSettingsStore>(dataDir_ + "/settings.txt");
+    settings_ = std::make_unique<services::FileSettingsStore>(dataDir_ + "/settings.txt");
     audio_ = std::make_unique<RecordingAudio>(files_.get(), config_.audioForward);
     host_ = std::make_unique<RecordingHost>(config_.hostForward);
     trace_ = std::make_unique<RecordingTrace>(config_.traceForward);
@@ -249,7 +249,7 @@ engine::Image HeadlessPlatform::capture() {
     engine::Image image = captureRenderer_ != nullptr
                               ? director_->renderFrameWith(*captureRenderer_)
                               : engine::Image{};
-    desktop::paintBannerStrip(image, config_.bannerPx, static_cast<float>(config_.frameHeight));
+    services::paintBannerStrip(image, config_.bannerPx, static_cast<float>(config_.frameHeight));
     return image;
 }
 
@@ -276,8 +276,8 @@ void HeadlessPlatform::captureInBackground(engine::Image spare,
         captures_ = std::make_unique<BackgroundCaptures>([this](BackgroundCaptures::Job& job) {
             captureRenderer_->recycle(std::move(job.spare));
             engine::Image image = engine::Director::drawCollected(*job.frame, *captureRenderer_);
-            desktop::paintBannerStrip(image, config_.bannerPx,
-                                      static_cast<float>(config_.frameHeight));
+            services::paintBannerStrip(image, config_.bannerPx,
+                                       static_cast<float>(config_.frameHeight));
             job.done(std::move(image));
         });
     }
@@ -297,7 +297,7 @@ bool HeadlessPlatform::saveScreenshot(const std::string& path) {
     if (image.empty())
         return false;
     const auto png = images_->encodePng(image);
-    return png && desktop::writeFileAtomically(path, *png);
+    return png && services::writeFileAtomically(path, *png);
 }
 
 }  // namespace headless

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "desktop/sinks.h"
+#include "services/sinks.h"
 
 namespace headless {
 
@@ -116,7 +116,7 @@ size_t RecordingHost::count(const std::string& method) const {
 }
 
 std::string TraceLine::formatted() const {
-    return desktop::formatTraceLine(seconds, kind, text);
+    return services::formatTraceLine(seconds, kind, text);
 }
 
 void RecordingTrace::event(double gameSeconds, const std::string& kind, const std::string& text) {

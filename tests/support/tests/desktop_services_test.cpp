@@ -4,18 +4,18 @@
 #include <algorithm>
 #include <functional>
 
-#include "desktop/file_system.h"
-#include "desktop/paths.h"
-#include "desktop/settings_store.h"
-#include "desktop/sinks.h"
 #include "engine/director.h"
 #include "headless/recorders.h"
 #include "run_binary.h"
+#include "services/file_system.h"
+#include "services/paths.h"
+#include "services/settings_store.h"
+#include "services/sinks.h"
 #include "temp_dir.h"
 
 namespace {
 
-using desktop::FileSettingsStore;
+using services::FileSettingsStore;
 
 ino_t inodeOf(const std::string& path) {
     struct stat info {};
@@ -185,7 +185,7 @@ TEST(FileSystem, ReadsAssetsByNameAndStaysInsideTheFolder) {
     dir.write("assets/a.png", "AB");
     dir.write("assets/sub/b.mp3", "C");
     dir.write("secret.txt", "no");
-    const desktop::DesktopFileSystem files(dir.file("assets") + "/", dir.file("data"));
+    const services::DesktopFileSystem files(dir.file("assets") + "/", dir.file("data"));
     EXPECT_EQ(files.readAsset("a.png"), (std::vector<uint8_t>{'A', 'B'}));
     EXPECT_TRUE(files.assetExists("sub/b.mp3"));
     EXPECT_EQ(files.assetPath("sub/b.mp3"), dir.file("assets") + "/sub/b.mp3");
@@ -199,7 +199,7 @@ TEST(FileSystem, ReadsAssetsByNameAndStaysInsideTheFolder) {
 
 TEST(FileSystem, WritableFolderIsCreatedAndWrittenAtomically) {
     const TempDir dir;
-    const desktop::DesktopFileSystem files(dir.file("assets"), dir.file("data/deeper/"));
+    const services::DesktopFileSystem files(dir.file("assets"), dir.file("data/deeper/"));
     EXPECT_EQ(files.writablePath(), dir.file("data/deeper"));
     EXPECT_TRUE(std::filesystem::is_directory(files.writablePath()));
     EXPECT_TRUE(files.writeFileAtomically("ScreenShot.png", {'P'}));
@@ -211,25 +211,21 @@ TEST(FileSystem, WritableFolderIsCreatedAndWrittenAtomically) {
 TEST(Paths, AssetFolderPrefersTheOptionThenTheBinarysFolderThenTheInstalledOneThenTheBuildTree) {
     const TempDir dir;
     const std::string bin = dir.file("bin");
-    desktop::Options options;
-    EXPECT_EQ(desktop::resolveAssetDir(options, bin), QB_BUILD_ASSET_DIR);
+    EXPECT_EQ(services::resolveAssetDir({}, bin), QB_BUILD_ASSET_DIR);
     std::filesystem::create_directories(dir.path() / "share" / "quenbrook");
-    EXPECT_EQ(desktop::resolveAssetDir(options, bin), dir.file("share/quenbrook"));
+    EXPECT_EQ(services::resolveAssetDir({}, bin), dir.file("share/quenbrook"));
     std::filesystem::create_directories(dir.path() / "bin" / "assets");
-    EXPECT_EQ(desktop::resolveAssetDir(options, bin), dir.file("bin/assets"));
-    options.assets = "/given";
-    EXPECT_EQ(desktop::resolveAssetDir(options, bin), "/given");
+    EXPECT_EQ(services::resolveAssetDir({}, bin), dir.file("bin/assets"));
+    EXPECT_EQ(services::resolveAssetDir("/given", bin), "/given");
 }
 
 TEST(Paths, DataFolderFollowsTheUsersDataHome) {
-    EXPECT_EQ(desktop::defaultDataDir("/x/data", "/home/u"), "/x/data/quenbrook");
-    EXPECT_EQ(desktop::defaultDataDir("relative", "/home/u"), "/home/u/.local/share/quenbrook");
-    EXPECT_EQ(desktop::defaultDataDir("", "/home/u"), "/home/u/.local/share/quenbrook");
-    EXPECT_EQ(desktop::defaultDataDir(nullptr, nullptr),
+    EXPECT_EQ(services::defaultDataDir("/x/data", "/home/u"), "/x/data/quenbrook");
+    EXPECT_EQ(services::defaultDataDir("relative", "/home/u"), "/home/u/.local/share/quenbrook");
+    EXPECT_EQ(services::defaultDataDir("", "/home/u"), "/home/u/.local/share/quenbrook");
+    EXPECT_EQ(services::defaultDataDir(nullptr, nullptr),
               (std::filesystem::temp_directory_path() / "quenbrook").string());
-    desktop::Options options;
-    options.data = "/given";
-    EXPECT_EQ(desktop::resolveDataDir(options), "/given");
+    EXPECT_EQ(services::resolveDataDir("/given"), "/given");
 }
 
 TEST(Trace, LinesHaveTimeKindAndText) {
@@ -249,7 +245,7 @@ TEST(Trace, LinesHaveTimeKindAndText) {
         {3600.0, "host", "", "3600.000 host"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(desktop::formatTraceLine(c.seconds, c.kind, c.text), c.line);
+        EXPECT_EQ(services::formatTraceLine(c.seconds, c.kind, c.text), c.line);
 }
 
 }  // namespace

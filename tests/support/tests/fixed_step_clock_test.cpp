@@ -1,4 +1,4 @@
-#include "desktop/fixed_step_clock.h"
+#include "services/fixed_step_clock.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@ namespace {
 constexpr double kStep = 0.25;
 
 TEST(FixedStepClock, PaysWholeStepsAndCarriesTheRest) {
-    desktop::FixedStepClock clock(kStep);
+    services::FixedStepClock clock(kStep);
     struct Frame {
         double elapsed;
         int due;
@@ -31,7 +31,7 @@ TEST(FixedStepClock, PaysWholeStepsAndCarriesTheRest) {
 }
 
 TEST(FixedStepClock, AFrameFarBehindTakesFiveStepsAndDropsTheRest) {
-    desktop::FixedStepClock clock(kStep);
+    services::FixedStepClock clock(kStep);
     EXPECT_EQ(clock.advance(5 * kStep), 5);  // exactly five is not behind
     EXPECT_DOUBLE_EQ(clock.droppedSeconds(), 0.0);
     EXPECT_EQ(clock.advance(7.125 * kStep), 5);

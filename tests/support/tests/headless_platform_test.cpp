@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "desktop/script_player.h"
 #include "engine/engine.h"
+#include "services/script_player.h"
 #include "support/harness.h"
 #include "temp_dir.h"
 
@@ -201,7 +201,7 @@ TEST(Recorders, HostAnswersFromItsTableElseLikeAMissingMethod) {
 TEST(Recorders, AudioRemembersEffectsAndWhatMusicIsHeard) {
     const TempDir dir;
     dir.write("tap button.mp3", "x");
-    const desktop::DesktopFileSystem files(dir.path().string(), dir.file("data"));
+    const services::DesktopFileSystem files(dir.path().string(), dir.file("data"));
     headless::RecordingAudio audio(&files);
     EXPECT_NE(audio.playEffect("tap button.mp3", false, 1, 0, 1), 0u);
     EXPECT_EQ(audio.playEffect("missing.mp3", false, 1, 0, 1), 0u);  // plays nothing
@@ -284,12 +284,12 @@ TEST(Platform, TemporaryDataFolderGoesAwayAndAGivenOneStays) {
         Harness h(config);
         h.director().getSettings()->set("FirstInstall", "true");
     }
-    EXPECT_EQ(desktop::FileSettingsStore(dir.file("data/settings.txt")).get("FirstInstall"),
+    EXPECT_EQ(services::FileSettingsStore(dir.file("data/settings.txt")).get("FirstInstall"),
               "true");
 }
 
 TEST(ScriptPlayer, EventsAreInjectedAtTheirStep) {
-    using desktop::ScriptPlayer;
+    using services::ScriptPlayer;
     EXPECT_EQ(ScriptPlayer::dueTick(0.0), 0u);
     EXPECT_EQ(ScriptPlayer::dueTick(9.5), 570u);
     EXPECT_EQ(ScriptPlayer::dueTick(20.1), 1206u);  // 20.1 * 60 is a hair above 1206
@@ -297,10 +297,10 @@ TEST(ScriptPlayer, EventsAreInjectedAtTheirStep) {
 
     Harness h;
     ProbeLayer* probe = showProbe(h);
-    auto script = desktop::parseInputScript(
+    auto script = services::parseInputScript(
         "0.1 tap 10 10\n0.2 down 20 20\n0.2 move 30 30\n"
         "0.25 up 40 40\n0.3 key 6\n");
-    ScriptPlayer player(std::get<desktop::InputScript>(script), h.platform());
+    ScriptPlayer player(std::get<services::InputScript>(script), h.platform());
     while (!player.isFinished()) {
         player.injectDue();
         h.step();

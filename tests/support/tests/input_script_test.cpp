@@ -1,4 +1,4 @@
-#include "desktop/input_script.h"
+#include "services/input_script.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -6,16 +6,16 @@
 #include <filesystem>
 #include <fstream>
 
-#include "desktop/input_recorder.h"
-#include "desktop/script_player.h"
+#include "services/input_recorder.h"
+#include "services/script_player.h"
 #include "temp_dir.h"
 
 namespace {
 
-using desktop::ScriptAction;
+using services::ScriptAction;
 
 TEST(InputScript, ReadsEveryKindOfLine) {
-    const auto parsed = desktop::parseInputScript(
+    const auto parsed = services::parseInputScript(
         "# a whole-line comment\n"
         "9.5 tap 275 181          # down and up\n"
         "\n"
@@ -25,9 +25,9 @@ TEST(InputScript, ReadsEveryKindOfLine) {
         "25 key 6\n"
         "30.0 background\n"
         "31.0 foreground");
-    ASSERT_TRUE(std::holds_alternative<desktop::InputScript>(parsed))
+    ASSERT_TRUE(std::holds_alternative<services::InputScript>(parsed))
         << std::get<std::string>(parsed);
-    const auto& events = std::get<desktop::InputScript>(parsed).events;
+    const auto& events = std::get<services::InputScript>(parsed).events;
     ASSERT_EQ(events.size(), 7u);
     EXPECT_EQ(events[0].action, ScriptAction::TAP);
     EXPECT_DOUBLE_EQ(events[0].time, 9.5);
@@ -45,9 +45,9 @@ TEST(InputScript, ReadsEveryKindOfLine) {
 }
 
 TEST(InputScript, TheLastSecondAllowedIsAccepted) {
-    const auto parsed = desktop::parseInputScript("10000000 key 6\n");
-    ASSERT_TRUE(std::holds_alternative<desktop::InputScript>(parsed));
-    EXPECT_DOUBLE_EQ(std::get<desktop::InputScript>(parsed).events.at(0).time, 10'000'000.0);
+    const auto parsed = services::parseInputScript("10000000 key 6\n");
+    ASSERT_TRUE(std::holds_alternative<services::InputScript>(parsed));
+    EXPECT_DOUBLE_EQ(std::get<services::InputScript>(parsed).events.at(0).time, 10'000'000.0);
 }
 
 // A recorded tick is written in whole milliseconds and must be played back at the same tick.
@@ -58,21 +58,21 @@ TEST(InputScript, RecordedTimesPlayBackAtTheirTick) {
     for (const uint64_t t : {599'999'999ull, 600'000'000ull, 123'456'789ull})
         ticks.push_back(t);
     for (const uint64_t tick : ticks) {
-        const auto parsed = desktop::parseInputScript(desktop::scriptTime(tick) + " key 6");
-        ASSERT_TRUE(std::holds_alternative<desktop::InputScript>(parsed)) << tick;
-        const double time = std::get<desktop::InputScript>(parsed).events.at(0).time;
-        ASSERT_EQ(desktop::ScriptPlayer::dueTick(time), tick) << desktop::scriptTime(tick);
+        const auto parsed = services::parseInputScript(services::scriptTime(tick) + " key 6");
+        ASSERT_TRUE(std::holds_alternative<services::InputScript>(parsed)) << tick;
+        const double time = std::get<services::InputScript>(parsed).events.at(0).time;
+        ASSERT_EQ(services::ScriptPlayer::dueTick(time), tick) << services::scriptTime(tick);
     }
 }
 
 TEST(InputScript, EveryEventWrittenReadsBackTheSame) {
-    const auto parsed = desktop::parseInputScript(
+    const auto parsed = services::parseInputScript(
         "0.25 tap 1.5 -2\n1 down 0.1 767.9\n1 move 1e-3 3\n2 up 4 5\n2 cancel\n3 key 6\n"
         "4 background\n4.5 foreground\n");
-    ASSERT_TRUE(std::holds_alternative<desktop::InputScript>(parsed));
+    ASSERT_TRUE(std::holds_alternative<services::InputScript>(parsed));
     std::string written;
-    for (const auto& event : std::get<desktop::InputScript>(parsed).events)
-        written += desktop::scriptLine(event) + "\n";
+    for (const auto& event : std::get<services::InputScript>(parsed).events)
+        written += services::scriptLine(event) + "\n";
     EXPECT_EQ(written,
               "0.25 tap 1.5 -2\n1 down 0.1 767.9\n1 move 0.001 3\n2 up 4 5\n2 cancel\n"
               "3 key 6\n4 background\n4.5 foreground\n");
@@ -80,9 +80,9 @@ TEST(InputScript, EveryEventWrittenReadsBackTheSame) {
 
 TEST(InputScript, EmptyAndCommentOnlyScriptsHaveNoEvents) {
     for (const char* text : {"", "\n\n", "# nothing\n   # at all"}) {
-        const auto parsed = desktop::parseInputScript(text);
-        ASSERT_TRUE(std::holds_alternative<desktop::InputScript>(parsed)) << text;
-        EXPECT_TRUE(std::get<desktop::InputScript>(parsed).events.empty());
+        const auto parsed = services::parseInputScript(text);
+        ASSERT_TRUE(std::holds_alternative<services::InputScript>(parsed)) << text;
+        EXPECT_TRUE(std::get<services::InputScript>(parsed).events.empty());
     }
 }
 
@@ -94,7 +94,7 @@ struct Malformed {
 class InputScriptRejects : public testing::TestWithParam<Malformed> {};
 
 TEST_P(InputScriptRejects, NamingTheLine) {
-    const auto parsed = desktop::parseInputScript(GetParam().text);
+    const auto parsed = services::parseInputScript(GetParam().text);
     ASSERT_TRUE(std::holds_alternative<std::string>(parsed)) << GetParam().text;
     EXPECT_EQ(std::get<std::string>(parsed), GetParam().message);
 }
@@ -127,7 +127,7 @@ TEST(InputScript, UnreadableFilesAreErrors) {
     const std::string pipe = scratch.file("pipe");
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);  // nobody writes: reading it would wait
     for (const std::string& path : {std::string("/nonexistent/script.txt"), dir.string(), pipe}) {
-        const auto loaded = desktop::loadInputScript(path);
+        const auto loaded = services::loadInputScript(path);
         ASSERT_TRUE(std::holds_alternative<std::string>(loaded)) << path;
         EXPECT_EQ(std::get<std::string>(loaded), path + ": cannot read the input file");
     }
@@ -136,7 +136,7 @@ TEST(InputScript, UnreadableFilesAreErrors) {
 TEST(InputScript, FileErrorsNameTheFile) {
     const TempDir dir;
     dir.write("script.txt", "1 tap 1 2\n2 wiggle\n");
-    const auto loaded = desktop::loadInputScript(dir.file("script.txt"));
+    const auto loaded = services::loadInputScript(dir.file("script.txt"));
     ASSERT_TRUE(std::holds_alternative<std::string>(loaded));
     EXPECT_EQ(std::get<std::string>(loaded),
               dir.file("script.txt") + ": line 2: unknown event 'wiggle'");

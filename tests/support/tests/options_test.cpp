@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "desktop/quoted.h"
+#include "services/quoted.h"
 
 #include <algorithm>
 #include <string>
@@ -161,8 +161,8 @@ TEST(Quoted, EscapesWhatATerminalWouldActOnAndCutsLongText) {
          }()},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(desktop::printable(c.in), c.out) << c.in;
-    EXPECT_EQ(desktop::quoted("a b"), "'a b'");
+        EXPECT_EQ(services::printable(c.in), c.out) << c.in;
+    EXPECT_EQ(services::quoted("a b"), "'a b'");
 }
 
 TEST(Binary, BadArgumentsExitTwoWithOneLine) {

@@ -1,4 +1,4 @@
-#include "desktop/picture_writer.h"
+#include "services/picture_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -23,11 +23,11 @@ engine::Image picture(int width) {
 TEST(PictureWriter, WritesInTheOrderTakenAndNamesWhatFailed) {
     WidthCodec codec;
     std::vector<std::pair<std::string, int>> written;
-    desktop::PictureWriter writer(&codec,
-                                  [&](const std::string& path, const std::vector<uint8_t>& bytes) {
-                                      written.emplace_back(path, bytes.at(0));
-                                      return path != "full.png";
-                                  });
+    services::PictureWriter writer(&codec,
+                                   [&](const std::string& path, const std::vector<uint8_t>& bytes) {
+                                       written.emplace_back(path, bytes.at(0));
+                                       return path != "full.png";
+                                   });
     for (int i = 1; i <= 6; ++i)
         writer.save(picture(i), "shot" + std::to_string(i) + ".png");
     writer.save({}, "nothing.png");  // nothing could be drawn
@@ -42,7 +42,7 @@ TEST(PictureWriter, WritesInTheOrderTakenAndNamesWhatFailed) {
 // Its buffer can take the next capture; it is handed back once.
 TEST(PictureWriter, HandsBackAWrittenPicture) {
     WidthCodec codec;
-    desktop::PictureWriter writer(
+    services::PictureWriter writer(
         &codec, [](const std::string&, const std::vector<uint8_t>&) { return true; });
     EXPECT_TRUE(writer.takeWritten().empty());
     writer.save(picture(5), "a.png");
@@ -52,7 +52,7 @@ TEST(PictureWriter, HandsBackAWrittenPicture) {
 }
 
 TEST(PictureWriter, WithoutACodecEveryPictureFails) {
-    desktop::PictureWriter writer(
+    services::PictureWriter writer(
         nullptr, [](const std::string&, const std::vector<uint8_t>&) { return true; });
     writer.save(picture(3), "a.png");
     EXPECT_EQ(writer.finish(), (std::vector<std::string>{"a.png"}));

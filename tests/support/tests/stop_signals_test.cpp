@@ -1,5 +1,5 @@
 // Stop signals, each case in a child process of its own.
-#include "desktop/stop_signals.h"
+#include "services/stop_signals.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -19,11 +19,11 @@ class StopSignals : public ::testing::Test {
 TEST_F(StopSignals, TheFirstAsksTheRunToEnd) {
     EXPECT_EXIT(
         {
-            desktop::installStopSignals();
-            if (desktop::stopRequested())
+            services::installStopSignals();
+            if (services::stopRequested())
                 std::abort();
             std::raise(SIGTERM);
-            std::exit(desktop::stopRequested() ? 7 : 1);
+            std::exit(services::stopRequested() ? 7 : 1);
         },
         ::testing::ExitedWithCode(7), "");
 }
@@ -31,7 +31,7 @@ TEST_F(StopSignals, TheFirstAsksTheRunToEnd) {
 TEST_F(StopSignals, ASecondOneEndsTheProcessAtOnce) {
     EXPECT_EXIT(
         {
-            desktop::installStopSignals();
+            services::installStopSignals();
             std::raise(SIGINT);
             std::raise(SIGTERM);
             std::exit(1);
@@ -43,7 +43,7 @@ TEST_F(StopSignals, ASecondOneEndsTheProcessAtOnce) {
 TEST_F(StopSignals, AnUnansweredOneEndsTheProcessAfterTwoSeconds) {
     EXPECT_EXIT(
         {
-            desktop::installStopSignals();
+            services::installStopSignals();
             std::raise(SIGINT);
             for (;;)
                 ::pause();

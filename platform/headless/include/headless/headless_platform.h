@@ -7,11 +7,11 @@
 #include <memory>
 #include <string>
 
-#include "desktop/file_system.h"
-#include "desktop/script_player.h"
-#include "desktop/settings_store.h"
 #include "engine/director.h"
 #include "headless/recorders.h"
+#include "services/file_system.h"
+#include "services/script_player.h"
+#include "services/settings_store.h"
 
 namespace headless {
 
@@ -39,7 +39,7 @@ struct HeadlessConfig {
     bool drawSteps = true;
 };
 
-class HeadlessPlatform : public desktop::ScriptTarget {
+class HeadlessPlatform : public services::ScriptTarget {
   public:
     explicit HeadlessPlatform(HeadlessConfig config = {});
     ~HeadlessPlatform() override;
@@ -101,8 +101,8 @@ class HeadlessPlatform : public desktop::ScriptTarget {
     RecordingHost& host() { return *host_; }
     RecordingTrace& trace() { return *trace_; }
     RecordingLog& log() { return *log_; }
-    desktop::FileSettingsStore& settings() { return *settings_; }
-    desktop::DesktopFileSystem& files() { return *files_; }
+    services::FileSettingsStore& settings() { return *settings_; }
+    services::DesktopFileSystem& files() { return *files_; }
     engine::ImageCodec& images() { return *images_; }
     const std::string& dataDir() const { return dataDir_; }
     const HeadlessConfig& config() const { return config_; }
@@ -116,8 +116,8 @@ class HeadlessPlatform : public desktop::ScriptTarget {
     HeadlessConfig config_;
     std::string dataDir_;
     bool ownsDataDir_ = false;
-    std::unique_ptr<desktop::DesktopFileSystem> files_;
-    std::unique_ptr<desktop::FileSettingsStore> settings_;
+    std::unique_ptr<services::DesktopFileSystem> files_;
+    std::unique_ptr<services::FileSettingsStore> settings_;
     std::unique_ptr<RecordingAudio> audio_;
     std::unique_ptr<RecordingHost> host_;
     std::unique_ptr<RecordingTrace> trace_;

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "desktop/options.h"
+#include "services/input_recorder.h"
+#include "services/input_script.h"
+
+namespace desktop {
+
+// Runs the game without a window on the virtual clock: as fast as it goes with --run-for,
+// otherwise at 60 steps a second until interrupted. Returns the exit code.
+// `recorder` (may be null) hears everything that enters the game.
+int runHeadless(const Options& options, services::InputScript script,
+                services::InputRecorder* recorder = nullptr);
+
+}  // namespace desktop

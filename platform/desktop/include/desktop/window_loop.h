@@ -1,0 +1,89 @@
+#pragma once
+// The game in a window, in real time: events in, whole 1/60 s steps on a fixed-step clock,
+// one presented frame per pass.
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "desktop/options.h"
+#include "desktop/screenshots.h"
+#include "desktop/stats_readout.h"
+#include "engine/director.h"
+#include "sdl/window.h"
+#include "services/frame_stats.h"
+#include "services/picture_writer.h"
+#include "services/script_player.h"
+
+namespace desktop {
+
+class WindowLoop : public services::ScriptTarget {
+  public:
+    // Runs before every tick (1/60 s of wall time, counted from launch, background included);
+    // returning false ends the run with exit code 0.
+    using TickHook = std::function<bool(WindowLoop&)>;
+
+    // Uses --run-for, --screenshot, --screenshot-at and --banner.
+    WindowLoop(sdl::Window& window, engine::Director& director, const Options& options);
+    ~WindowLoop() override;
+    WindowLoop(const WindowLoop&) = delete;
+    WindowLoop& operator=(const WindowLoop&) = delete;
+
+    // Gives the director a view with the window's frame (unless it has one), launches `app`,
+    // and runs until the window closes, the hook says stop or --run-for seconds of ticks have
+    // passed. Returns the exit code.
+    int run(engine::Application& app, const TickHook& beforeTick = {});
+
+    // --- for the tick hook, during run() ---
+    engine::Director& director() { return director_; }
+    uint64_t ticks() const override { return ticks_; }
+    engine::Vec2 designToView(engine::Vec2 designPoint) const override;
+    // Input as a finger would give it: view coordinates, frame pixels, y down. Dropped while in
+    // the background.
+    void queueTouch(engine::InputKind kind, engine::Vec2 viewPoint) override;
+    void queueKey(engine::InputKind kind, int code) override;
+    void enterBackground() override;
+    void enterForeground() override;
+    bool isInBackground() const { return background_; }
+    // Ends the run after the current tick, like closing the window.
+    void close() { quit_ = true; }
+    // Every presented frame so far, by scene.
+    const services::FrameStats& stats() const { return stats_; }
+    // The F3 readout of the running scene's figures.
+    void toggleReadout();
+    bool isReadoutShown() const { return readout_ != nullptr; }
+
+  private:
+    class Events;
+    // Runs the steps due this pass; true when the last one drew a frame to present.
+    bool runSteps(int due, const TickHook& beforeTick);
+    void saveDueScreenshots();
+    void saveScreenshot(const std::string& path);
+    void present();
+    void recordFrame(double seconds);
+
+    sdl::Window& window_;
+    engine::Director& director_;
+    const Options& options_;
+    std::unique_ptr<Events> events_;
+    std::unique_ptr<StatsReadout> readout_;
+    std::unique_ptr<services::PictureWriter> pictures_;
+    // Made at the first screenshot and kept: pictures are uploaded once.
+    std::unique_ptr<engine::Renderer> captureRenderer_;
+    services::FrameStats stats_;
+    engine::Application* app_ = nullptr;
+    uint64_t ticks_ = 0;
+    uint64_t endTick_ = 0;
+    bool quit_ = false;
+    bool background_ = false;
+    bool allSaved_ = true;
+    std::vector<DueShot> shots_;
+    size_t nextShot_ = 0;
+};
+
+// Everything at once: opens the window, makes the director over `services` (renderers set
+// here; no audio under --mute), runs `app`. Returns the exit code (1 when no window opens).
+int runInWindow(const Options& options, engine::Services services, engine::Application& app,
+                const WindowLoop::TickHook& beforeTick = {});
+
+}  // namespace desktop

@@ -1,0 +1,159 @@
+#include "desktop/headless_run.h"
+
+#include <chrono>
+#include <cstdio>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+#include <optional>
+#include <thread>
+
+#include "desktop/screenshots.h"
+#include "engine/log.h"
+#include "headless/headless_platform.h"
+#include "host/desktop_channel.h"
+#include "services/frame_stats.h"
+#include "services/paths.h"
+#include "services/picture_writer.h"
+#include "services/quoted.h"
+#include "services/script_player.h"
+#include "services/sinks.h"
+#include "services/stop_signals.h"
+
+#include "app/GameApp.h"
+
+namespace desktop {
+namespace {
+
+// Starts the game the way the host does: the native hook, then the launch callback.
+void launchGame(headless::HeadlessPlatform& platform) {
+    GameApp* app = gameNativeInit();
+    platform.attach(app);
+    app->initGLContextAttrs();
+    app->applicationDidFinishLaunching();
+}
+
+void shutDownGame(headless::HeadlessPlatform& platform) {
+    platform.attach(nullptr);
+    gameNativeShutdown();
+}
+
+// The desktop stand-ins for the host; nobody is there to answer a question or look at a page.
+host::DesktopHostConfig desktopHost(headless::HeadlessPlatform& platform, const Options& options) {
+    host::DesktopHostConfig config;
+    config.settings = &platform.settings();
+    config.writableFolder = platform.dataDir();
+    config.bannerPx = options.bannerPx;
+    config.openUrl = [](const std::string& url) {
+        engine::log("host", "headless: not opening %s", url.c_str());
+    };
+    config.traceAnswer = [&platform](const std::string& answer) {
+        platform.director().trace("host", answer);
+    };
+    return config;
+}
+
+// A screenshot of a new screen decodes and uploads every picture on it, and each capture reads a
+// whole frame: big buffers that come and go. Kept in the heap once freed, the next ones reuse
+// them instead of having the kernel hand out (and zero) fresh pages again.
+void keepFreedPictureMemory() {
+#if defined(__GLIBC__)
+    mallopt(M_ARENA_MAX, 1);  // pictures decoded on other threads free into the same heap
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+#endif
+}
+
+// A step's time is its frame time here: the frame is drawn within it.
+void stepMeasured(headless::HeadlessPlatform& platform, services::FrameStats& stats) {
+    const engine::Director& director = platform.director();
+    const uint64_t before = director.getStepCount();
+    const auto start = std::chrono::steady_clock::now();
+    platform.step();
+    const auto end = std::chrono::steady_clock::now();
+    if (director.getStepCount() != before) {
+        stats.addFrame(director.getRunningSceneName(),
+                       std::chrono::duration<double>(end - start).count(),
+                       director.getFrameFigures());
+    }
+}
+
+}  // namespace
+
+int runHeadless(const Options& options, services::InputScript script,
+                services::InputRecorder* recorder) {
+    if (!options.screenshotsAt.empty() || options.screenshot)
+        keepFreedPictureMemory();
+    services::StderrLogSink log;
+    services::StreamTraceSink trace(stdout);
+    std::optional<host::DesktopChannel> host;
+    headless::HeadlessConfig config;
+    config.assetDir = services::resolveAssetDir(options.assets, services::executableDir());
+    config.dataDir = services::resolveDataDir(options.data);
+    config.frameWidth = options.windowWidth;
+    config.frameHeight = options.windowHeight;
+    config.seed = chooseSeed(options);
+    config.bannerPx = options.bannerPx;
+    config.traceForward = options.trace ? &trace : nullptr;
+    config.logForward = &log;
+    config.keepRecords = false;  // everything goes straight on
+    // A step nobody sees needs drawing only for its figures.
+    config.drawSteps = options.stats;
+    headless::HeadlessPlatform platform(config);
+    host.emplace(desktopHost(platform, options));
+    platform.host().setForward(&*host);
+    if (options.trace)
+        trace.event(0.0, "seed", std::to_string(config.seed));
+
+    platform.recordInto(recorder);
+    launchGame(platform);
+
+    services::ScriptPlayer player(std::move(script), platform);
+    auto shots = shotsInOrder(options);
+    const uint64_t endTick = options.runFor ? services::dueTick(*options.runFor) : UINT64_MAX;
+    const auto started = std::chrono::steady_clock::now();
+    bool allSaved = true;
+    services::FrameStats stats;
+    services::PictureWriter pictures(&platform.images(), services::writeFileAtomically);
+    while (platform.ticks() < endTick && !services::stopRequested()) {
+        player.injectDue();
+        if (options.stats) {
+            stepMeasured(platform, stats);
+        } else {
+            platform.step();
+        }
+        while (!shots.empty() && shots.front().tick <= platform.ticks()) {
+            // Drawn while the game goes on, then encoded and written on the writer's thread.
+            platform.captureInBackground(
+                pictures.takeWritten(),
+                [&pictures, path = shots.front().path](engine::Image image) {
+                    pictures.save(std::move(image), path);
+                });
+            shots.erase(shots.begin());
+        }
+        if (!options.runFor) {
+            std::this_thread::sleep_until(started +
+                                          std::chrono::duration<double>(platform.clockSeconds()));
+        }
+    }
+    platform.finishCaptures();
+    if (recorder != nullptr)
+        recorder->finish(platform.ticks());
+    for (const auto& shot : shots) {
+        std::fprintf(stderr, "quenbrook: the run ended before the screenshot %s was due\n",
+                     services::printable(shot.path).c_str());
+    }
+    if (options.screenshot)
+        pictures.save(platform.capture(), *options.screenshot);
+    for (const auto& path : pictures.finish()) {
+        std::fprintf(stderr, "quenbrook: could not save a screenshot to %s\n",
+                     services::printable(path).c_str());
+        allSaved = false;
+    }
+    if (options.stats)
+        services::printStats(stats, stdout);
+    shutDownGame(platform);
+    return allSaved ? 0 : 1;
+}
+
+}  // namespace desktop

@@ -1,0 +1,66 @@
+// The quenbrook binary: parses the command line and runs the game in a window or headless.
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "desktop/headless_run.h"
+#include "desktop/options.h"
+#include "desktop/windowed_run.h"
+#include "services/input_recorder.h"
+#include "services/input_script.h"
+#include "services/quoted.h"
+#include "services/stop_signals.h"
+
+namespace {
+
+constexpr int kArgumentError = 2;
+
+int argumentError(const std::string& message) {
+    std::fprintf(stderr, "quenbrook: %s\n", message.c_str());
+    return kArgumentError;
+}
+
+}  // namespace
+
+// Read by the leak checker of sanitized builds. SDL closes its D-Bus connection on the way out,
+// but the library keeps its own allocations until a shutdown SDL never calls.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}
+extern "C" const char* __lsan_default_options() {
+    return "print_suppressions=0";
+}
+
+int main(int argc, char** argv) {
+    auto parsed = desktop::parseOptions(argc, argv);
+    if (const auto* error = std::get_if<std::string>(&parsed))
+        return argumentError(*error);
+    auto& options = std::get<desktop::Options>(parsed);
+    if (options.help) {
+        std::fputs(desktop::usageText().c_str(), stdout);
+        return 0;
+    }
+    std::error_code ec;
+    if (options.assets && !std::filesystem::is_directory(*options.assets, ec))
+        return argumentError("--assets: no folder " + services::quoted(*options.assets));
+    services::InputScript script;
+    if (options.inputFile) {
+        auto loaded = services::loadInputScript(*options.inputFile);
+        if (const auto* error = std::get_if<std::string>(&loaded))
+            return argumentError(*error);
+        script = std::move(std::get<services::InputScript>(loaded));
+    }
+    // Chosen once: the trace and a recording name the same seed.
+    options.seed = desktop::chooseSeed(options);
+    options.seedGiven = true;
+    std::unique_ptr<services::InputRecorder> recorder;
+    if (options.recordFile) {
+        recorder = services::InputRecorder::open(*options.recordFile, options.seed);
+        if (!recorder)
+            return argumentError("--record: cannot write " + services::quoted(*options.recordFile));
+    }
+    services::installStopSignals();
+    if (!options.headless)
+        return desktop::runWindowed(options, std::move(script), recorder.get());
+    return desktop::runHeadless(options, std::move(script), recorder.get());
+}

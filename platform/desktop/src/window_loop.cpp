@@ -1,0 +1,260 @@
+#include "desktop/window_loop.h"
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "engine/log.h"
+#include "engine/texture_cache.h"
+#include "services/banner_strip.h"
+#include "services/fixed_step_clock.h"
+
+namespace desktop {
+namespace {
+
+using WallClock = std::chrono::steady_clock;
+
+double secondsBetween(WallClock::time_point from, WallClock::time_point to) {
+    return std::chrono::duration<double>(to - from).count();
+}
+
+// Screenshot paths come from the command line: relative ones start at the working folder, as in
+// headless runs (the file system would put them in the writable folder).
+bool writeFile(const engine::Services& services, const std::string& path,
+               const std::vector<uint8_t>& bytes) {
+    if (services.files != nullptr) {
+        std::error_code ec;
+        const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+        return !ec && services.files->writeFileAtomically(absolute.string(), bytes);
+    }
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return bool(out);
+}
+
+}  // namespace
+
+// The window's events, turned into the game's input and lifecycle.
+class WindowLoop::Events : public sdl::WindowListener {
+  public:
+    explicit Events(WindowLoop& loop) : loop_(loop) {}
+    bool touch(engine::InputKind kind, engine::Vec2 viewPoint) override {
+        if (loop_.background_)
+            return false;
+        loop_.queueTouch(kind, viewPoint);
+        return true;
+    }
+    void key(engine::InputKind kind, int code) override { loop_.queueKey(kind, code); }
+    void background() override { loop_.enterBackground(); }
+    void foreground() override { loop_.enterForeground(); }
+    void closeRequested() override { loop_.quit_ = true; }
+    void frameResized(engine::Size frame) override {
+        if (auto* view = loop_.director_.getOpenGLView())
+            view->setFrameSize(frame);
+    }
+    void statsKey() override { loop_.toggleReadout(); }
+
+  private:
+    WindowLoop& loop_;
+};
+
+WindowLoop::WindowLoop(sdl::Window& window, engine::Director& director, const Options& options)
+    : window_(window),
+      director_(director),
+      options_(options),
+      events_(std::make_unique<Events>(*this)),
+      pictures_(std::make_unique<services::PictureWriter>(
+          director.getServices().images,
+          [&services = director.getServices()](const std::string& path,
+                                               const std::vector<uint8_t>& bytes) {
+              return writeFile(services, path, bytes);
+          })) {}
+
+WindowLoop::~WindowLoop() = default;
+
+void WindowLoop::toggleReadout() {
+    if (readout_ != nullptr) {
+        readout_.reset();
+    } else {
+        readout_ = std::make_unique<StatsReadout>();
+    }
+}
+
+engine::Vec2 WindowLoop::designToView(engine::Vec2 designPoint) const {
+    return director_.getOpenGLView()->designToView(designPoint);
+}
+
+void WindowLoop::queueTouch(engine::InputKind kind, engine::Vec2 viewPoint) {
+    if (background_)
+        return;
+    if (auto* recording = recorder())
+        recording->touch(ticks_, kind, director_.getOpenGLView()->viewToDesign(viewPoint));
+    director_.getEventDispatcher().queue(engine::InputEvent{kind, 0, viewPoint, {}});
+}
+
+void WindowLoop::queueKey(engine::InputKind kind, int code) {
+    if (background_)
+        return;
+    if (auto* recording = recorder())
+        recording->key(ticks_, kind, code);
+    director_.getEventDispatcher().queue(
+        engine::InputEvent{kind, 0, {}, static_cast<engine::KeyCode>(code)});
+}
+
+void WindowLoop::enterBackground() {
+    if (background_)
+        return;
+    // Before the gate to the queue closes.
+    if (window_.releasePress())
+        queueTouch(engine::InputKind::TOUCH_CANCEL, {});
+    if (auto* recording = recorder())
+        recording->background(ticks_);
+    background_ = true;
+    if (app_ != nullptr)
+        app_->applicationDidEnterBackground();
+}
+
+void WindowLoop::enterForeground() {
+    if (!background_)
+        return;
+    if (auto* recording = recorder())
+        recording->foreground(ticks_);
+    background_ = false;
+    if (app_ != nullptr)
+        app_->applicationWillEnterForeground();
+}
+
+int WindowLoop::run(engine::Application& app, const TickHook& beforeTick) {
+    app_ = &app;
+    ticks_ = 0;
+    if (director_.getOpenGLView() == nullptr)
+        director_.setOpenGLView(engine::GLView::create("Quenbrook"));
+    director_.getOpenGLView()->setFrameSize(window_.frameSize());
+    app.initGLContextAttrs();
+    if (!app.applicationDidFinishLaunching())
+        return 1;
+    window_.setTitle(director_.getOpenGLView()->getViewName());
+    window_.show();
+
+    shots_ = shotsInOrder(options_);
+    nextShot_ = 0;
+    allSaved_ = true;
+    endTick_ = options_.runFor ? services::dueTick(*options_.runFor) : UINT64_MAX;
+
+    services::FixedStepClock clock(engine::kStepSeconds);
+    auto last = WallClock::now();
+    while (!quit_ && ticks_ < endTick_) {
+        const bool idle = background_ || director_.isAnimationStopped();
+        // Nothing to draw: sleep until an event or the next tick.
+        window_.pumpEvents(*events_, idle ? clock.untilNextStep() : 0.0);
+        if (quit_)
+            break;
+        const auto now = WallClock::now();
+        const int due = clock.advance(secondsBetween(last, now));
+        last = now;
+        if (due == 0) {
+            if (!idle) {
+                std::this_thread::sleep_for(
+                    std::chrono::duration<double>(std::max(0.001, clock.untilNextStep())));
+            }
+            continue;
+        }
+        const auto frameStart = WallClock::now();
+        if (runSteps(due, beforeTick)) {
+            present();
+            recordFrame(secondsBetween(frameStart, WallClock::now()));
+        }
+    }
+    for (; nextShot_ < shots_.size(); ++nextShot_) {
+        engine::log("desktop", "the run ended before the screenshot %s was due",
+                    shots_[nextShot_].path.c_str());
+    }
+    if (options_.screenshot)
+        saveScreenshot(*options_.screenshot);
+    for (const auto& path : pictures_->finish()) {
+        engine::log("desktop", "could not save a screenshot to %s", path.c_str());
+        allSaved_ = false;
+    }
+    if (options_.stats)
+        services::printStats(stats_, stdout);
+    app_ = nullptr;
+    return allSaved_ ? 0 : 1;
+}
+
+bool WindowLoop::runSteps(int due, const TickHook& beforeTick) {
+    bool drawn = false;  // whether the last step taken drew its frame
+    bool stepped = false;
+    for (int i = 0; i < due && !quit_ && ticks_ < endTick_; ++i) {
+        if (beforeTick && !beforeTick(*this)) {
+            quit_ = true;
+            break;
+        }
+        ++ticks_;
+        if (!background_ && !director_.isAnimationStopped()) {
+            // Only the last step of a presented frame needs its picture.
+            drawn = i + 1 == due;
+            window_.setDiscarding(!drawn);
+            director_.step();
+            stepped = true;
+        }
+        saveDueScreenshots();
+    }
+    window_.setDiscarding(false);
+    return stepped && drawn;
+}
+
+void WindowLoop::saveDueScreenshots() {
+    while (nextShot_ < shots_.size() && shots_[nextShot_].tick <= ticks_) {
+        saveScreenshot(shots_[nextShot_++].path);
+    }
+}
+
+// Drawn now, encoded and written on the picture writer's thread.
+void WindowLoop::saveScreenshot(const std::string& path) {
+    if (captureRenderer_ == nullptr && director_.getServices().makeOffscreenRenderer)
+        captureRenderer_ = director_.getServices().makeOffscreenRenderer();
+    engine::Image image = captureRenderer_ != nullptr ? director_.renderFrameWith(*captureRenderer_)
+                                                      : engine::Image{};
+    const auto* view = director_.getOpenGLView();
+    services::paintBannerStrip(image, options_.bannerPx,
+                               view != nullptr ? view->getFrameSize().height : 0.0f);
+    pictures_->save(std::move(image), path);
+}
+
+void WindowLoop::present() {
+    if (readout_ != nullptr) {
+        if (const auto summary = stats_.summaryOf(director_.getRunningSceneName()))
+            readout_->show(*summary, *window_.renderer(), director_.getTextureCache(),
+                           window_.frameSize());
+    }
+    if (options_.bannerPx > 0) {
+        const engine::Size frame = window_.frameSize();
+        const auto strip = static_cast<float>(options_.bannerPx);
+        window_.fillFrameRect({0, frame.height - strip, frame.width, strip},
+                              services::kBannerStripColour);
+    }
+    window_.present();
+}
+
+// A frame is the steps it took, its drawing and its present.
+void WindowLoop::recordFrame(double seconds) {
+    stats_.addFrame(director_.getRunningSceneName(), seconds, director_.getFrameFigures());
+}
+
+int runInWindow(const Options& options, engine::Services services, engine::Application& app,
+                const WindowLoop::TickHook& beforeTick) {
+    const auto window = sdl::Window::open(
+        sdl::WindowConfig{options.windowWidth, options.windowHeight, options.fullscreen});
+    if (!window)
+        return 1;
+    services.renderer = window->renderer();
+    services.makeOffscreenRenderer = sdl::Window::offscreenRendererFactory();
+    if (options.mute)
+        services.audio = nullptr;
+    engine::Director director(services);
+    WindowLoop loop(*window, director, options);
+    return loop.run(app, beforeTick);
+}
+
+}  // namespace desktop

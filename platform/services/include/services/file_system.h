@@ -1,0 +1,37 @@
+#pragma once
+// Assets from a folder on disk and one writable folder.
+
+#include <string>
+
+#include "engine/services.h"
+
+namespace services {
+
+// Writes `bytes` to a temporary file beside `path`, then renames it over `path`. A reader sees
+// the old file or the new one, never half of one.
+bool writeFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes);
+
+class DesktopFileSystem : public engine::FileSystem {
+  public:
+    // Creates the writable folder if it is missing; a relative one is taken from the working
+    // folder at construction.
+    DesktopFileSystem(std::string assetDir, std::string writableDir);
+
+    std::optional<std::vector<uint8_t>> readAsset(const std::string& name) const override;
+    bool assetExists(const std::string& name) const override;
+    std::string assetPath(const std::string& name) const override;
+    // Always absolute (or empty).
+    std::string writablePath() const override { return writableDir_; }
+    // A relative path lands in the writable folder.
+    bool writeFileAtomically(const std::string& path,
+                             const std::vector<uint8_t>& bytes) const override;
+
+    const std::string& assetDir() const { return assetDir_; }
+
+  private:
+    std::string resolveAsset(const std::string& name) const;
+    std::string assetDir_;
+    std::string writableDir_;
+};
+
+}  // namespace services

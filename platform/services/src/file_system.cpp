@@ -1,0 +1,105 @@
+#include "services/file_system.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace fs = std::filesystem;
+
+namespace services {
+namespace {
+
+std::string withoutTrailingSeparator(std::string path) {
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+
+// Asset names are relative and stay inside the asset folder.
+bool isSafeAssetName(const std::string& name) {
+    if (name.empty() || name.front() == '/')
+        return false;
+    for (const auto& part : fs::path(name)) {
+        if (part == "..")
+            return false;
+    }
+    return true;
+}
+
+// A relative folder is taken from the working folder once, here: kept relative, every path
+// built on it would be put in front of itself again by writeFileAtomically.
+std::string absoluteFolder(const std::string& folder) {
+    if (folder.empty())
+        return folder;
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(folder, ec);
+    return withoutTrailingSeparator(ec ? folder : absolute.lexically_normal().string());
+}
+
+}  // namespace
+
+bool writeFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::error_code ec;
+    const fs::path target(path);
+    if (target.has_parent_path())
+        fs::create_directories(target.parent_path(), ec);
+    const std::string temporary = path + ".tmp-" + std::to_string(::getpid());
+    std::FILE* out = std::fopen(temporary.c_str(), "wb");
+    if (out == nullptr)
+        return false;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    const bool closed = std::fclose(out) == 0;
+    if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+DesktopFileSystem::DesktopFileSystem(std::string assetDir, std::string writableDir)
+    : assetDir_(withoutTrailingSeparator(std::move(assetDir))),
+      writableDir_(absoluteFolder(writableDir)) {
+    std::error_code ec;
+    fs::create_directories(writableDir_, ec);
+}
+
+std::string DesktopFileSystem::resolveAsset(const std::string& name) const {
+    if (!isSafeAssetName(name))
+        return {};
+    std::string path = assetDir_ + "/" + name;
+    std::error_code ec;
+    return fs::is_regular_file(path, ec) ? path : std::string{};
+}
+
+std::optional<std::vector<uint8_t>> DesktopFileSystem::readAsset(const std::string& name) const {
+    const std::string path = resolveAsset(name);
+    if (path.empty())
+        return {};
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return {};
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+    if (in.bad())
+        return {};
+    return bytes;
+}
+
+bool DesktopFileSystem::assetExists(const std::string& name) const {
+    return !resolveAsset(name).empty();
+}
+
+std::string DesktopFileSystem::assetPath(const std::string& name) const {
+    return resolveAsset(name);
+}
+
+bool DesktopFileSystem::writeFileAtomically(const std::string& path,
+                                            const std::vector<uint8_t>& bytes) const {
+    const bool relative = !path.empty() && path.front() != '/';
+    return services::writeFileAtomically(relative ? writableDir_ + "/" + path : path, bytes);
+}
+
+}  // namespace services

@@ -1,0 +1,28 @@
+#include "services/fixed_step_clock.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace services {
+
+FixedStepClock::FixedStepClock(double stepSeconds, int maxStepsPerFrame)
+    : step_(stepSeconds), maxSteps_(std::max(1, maxStepsPerFrame)) {}
+
+int FixedStepClock::advance(double elapsedSeconds) {
+    owed_ += std::max(0.0, elapsedSeconds);
+    // Kept in double: after a long stall the count would not fit an int.
+    const double due = std::floor(owed_ / step_);
+    if (due > maxSteps_) {
+        dropped_ += owed_ - maxSteps_ * step_;
+        owed_ = 0.0;
+        return maxSteps_;
+    }
+    owed_ -= due * step_;
+    return static_cast<int>(due);
+}
+
+double FixedStepClock::untilNextStep() const {
+    return std::max(0.0, step_ - owed_);
+}
+
+}  // namespace services

@@ -1,0 +1,142 @@
+#include "services/input_recorder.h"
+
+#include <charconv>
+
+namespace services {
+namespace {
+
+const char* actionWord(ScriptAction action) {
+    switch (action) {
+        case ScriptAction::TAP:
+            return "tap";
+        case ScriptAction::DOWN:
+            return "down";
+        case ScriptAction::MOVE:
+            return "move";
+        case ScriptAction::UP:
+            return "up";
+        case ScriptAction::CANCEL:
+            return "cancel";
+        case ScriptAction::KEY:
+            return "key";
+        case ScriptAction::BACKGROUND:
+            return "background";
+        case ScriptAction::FOREGROUND:
+            return "foreground";
+    }
+    return "?";
+}
+
+// The shortest text that reads back as the same float.
+std::string coordinate(float value) {
+    char text[32];
+    const auto [end, ec] = std::to_chars(text, text + sizeof text, value);
+    return ec == std::errc{} ? std::string(text, end) : "0";
+}
+
+// The shortest text that reads back as the same double.
+std::string timeOf(double seconds) {
+    char text[48];
+    const auto [end, ec] = std::to_chars(text, text + sizeof text, seconds);
+    return ec == std::errc{} ? std::string(text, end) : "0";
+}
+
+}  // namespace
+
+std::string scriptTime(uint64_t tick) {
+    const uint64_t ms = tick * 1000 / 60;
+    char text[32];
+    std::snprintf(text, sizeof text, "%llu.%03llu", static_cast<unsigned long long>(ms / 1000),
+                  static_cast<unsigned long long>(ms % 1000));
+    return text;
+}
+
+std::string scriptLine(const ScriptEvent& event) {
+    return timeOf(event.time) + " " + eventWords(event);
+}
+
+std::string eventWords(const ScriptEvent& event) {
+    std::string line = actionWord(event.action);
+    switch (event.action) {
+        case ScriptAction::TAP:
+        case ScriptAction::DOWN:
+        case ScriptAction::MOVE:
+        case ScriptAction::UP:
+            line += " " + coordinate(event.point.x) + " " + coordinate(event.point.y);
+            break;
+        case ScriptAction::KEY:
+            line += " " + std::to_string(event.key);
+            break;
+        case ScriptAction::CANCEL:
+        case ScriptAction::BACKGROUND:
+        case ScriptAction::FOREGROUND:
+            break;
+    }
+    return line;
+}
+
+std::unique_ptr<InputRecorder> InputRecorder::open(const std::string& path, uint64_t seed) {
+    std::FILE* file = std::fopen(path.c_str(), "w");
+    if (file == nullptr)
+        return nullptr;
+    std::unique_ptr<InputRecorder> recorder(new InputRecorder(file));
+    recorder->writeLine(
+        "# input recorded by quenbrook --record; replay it with --headless --input");
+    recorder->writeLine("# seed " + std::to_string(seed));
+    return recorder;
+}
+
+InputRecorder::~InputRecorder() {
+    std::fclose(file_);
+}
+
+void InputRecorder::touch(uint64_t tick, engine::InputKind kind, engine::Vec2 designPoint) {
+    switch (kind) {
+        case engine::InputKind::TOUCH_DOWN:
+            write(tick, ScriptAction::DOWN, designPoint);
+            break;
+        case engine::InputKind::TOUCH_MOVE:
+            write(tick, ScriptAction::MOVE, designPoint);
+            break;
+        case engine::InputKind::TOUCH_UP:
+            write(tick, ScriptAction::UP, designPoint);
+            break;
+        case engine::InputKind::TOUCH_CANCEL:
+            write(tick, ScriptAction::CANCEL);
+            break;
+        case engine::InputKind::KEY_DOWN:
+        case engine::InputKind::KEY_UP:
+            break;
+    }
+}
+
+void InputRecorder::key(uint64_t tick, engine::InputKind kind, int code) {
+    if (kind == engine::InputKind::KEY_UP)
+        write(tick, ScriptAction::KEY, {}, code);
+}
+
+void InputRecorder::background(uint64_t tick) {
+    write(tick, ScriptAction::BACKGROUND);
+}
+
+void InputRecorder::foreground(uint64_t tick) {
+    write(tick, ScriptAction::FOREGROUND);
+}
+
+void InputRecorder::finish(uint64_t tick) {
+    writeLine("# ended at " + scriptTime(tick) + " (--run-for " + scriptTime(tick) + ")");
+}
+
+void InputRecorder::write(uint64_t tick, ScriptAction action, engine::Vec2 point, int key) {
+    writeLine(scriptTime(tick) + " " +
+              eventWords(ScriptEvent{.action = action, .point = point, .key = key}));
+}
+
+void InputRecorder::writeLine(const std::string& line) {
+    std::fputs(line.c_str(), file_);
+    std::fputc('\n', file_);
+    // Each line on disk at once: a run that crashes leaves the input that led there.
+    std::fflush(file_);
+}
+
+}  // namespace services
