@@ -117,6 +117,19 @@ SDL_Event windowEvent(Uint8 what) {
     return e;
 }
 
+// The tiny app in the window, a hook before each tick.
+class TinyGame : public desktop::WindowedGame {
+  public:
+    TinyGame(TinyApp& app, desktop::WindowLoop::TickHook hook)
+        : app_(app), hook_(std::move(hook)) {}
+    engine::Application& launch(desktop::WindowLoop&) override { return app_; }
+    bool beforeTick(desktop::WindowLoop& loop) override { return !hook_ || hook_(loop); }
+
+  private:
+    TinyApp& app_;
+    desktop::WindowLoop::TickHook hook_;
+};
+
 class WindowLoop : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -125,9 +138,14 @@ class WindowLoop : public ::testing::Test {
         services.images = codec.get();
     }
 
+    int run(desktop::WindowLoop::TickHook beforeTick = {}) {
+        TinyGame game(app, std::move(beforeTick));
+        return desktop::runInWindow(options, services, game);
+    }
+
     // Runs for `ticks` ticks, calling `atTick` before each.
     int runTicks(uint64_t ticks, const std::function<void(uint64_t)>& atTick = {}) {
-        return desktop::runInWindow(options, services, app, [&](desktop::WindowLoop& window) {
+        return run([&](desktop::WindowLoop& window) {
             ticksSeen = window.ticks();
             stepsSeen = window.director().getStepCount();
             if (ticksSeen >= ticks)
@@ -164,7 +182,7 @@ SDL_Window* theWindow() {
 
 TEST_F(WindowLoop, ResizingStretchesTheDesignOverTheNewFrame) {
     engine::Size frameAfter;
-    desktop::runInWindow(options, services, app, [&](desktop::WindowLoop& window) {
+    run([&](desktop::WindowLoop& window) {
         if (window.ticks() == 1)
             SDL_SetWindowSize(theWindow(), 800, 300);
         frameAfter = window.director().getOpenGLView()->getFrameSize();
@@ -222,7 +240,7 @@ TEST_F(WindowLoop, MinimisingSendsTheGameToTheBackgroundAndCancelsAHeldPress) {
 }
 
 TEST_F(WindowLoop, ScriptedInputIsDroppedInTheBackground) {
-    desktop::runInWindow(options, services, app, [](desktop::WindowLoop& window) {
+    run([](desktop::WindowLoop& window) {
         const uint64_t tick = window.ticks();
         if (tick == 1)
             window.queueTouch(engine::InputKind::TOUCH_DOWN, {1, 2});
@@ -247,7 +265,7 @@ TEST_F(WindowLoop, ScriptedInputIsDroppedInTheBackground) {
 TEST_F(WindowLoop, F3TogglesTheReadoutAndFramesAreCountedPerScene) {
     std::vector<bool> shown;
     uint64_t frames = 0;
-    desktop::runInWindow(options, services, app, [&](desktop::WindowLoop& window) {
+    run([&](desktop::WindowLoop& window) {
         const uint64_t tick = window.ticks();
         if (tick == 1 || tick == 4) {
             push(key(SDL_KEYDOWN, SDLK_F3));
@@ -279,7 +297,7 @@ TEST_F(WindowLoop, RunForAndScreenshotAtExit) {
     std::filesystem::remove(path);
     options.runFor = 3 * engine::kStepSeconds;
     options.screenshot = path;
-    EXPECT_EQ(desktop::runInWindow(options, services, app), 0);
+    EXPECT_EQ(run(), 0);
 
     std::ifstream in(path, std::ios::binary);
     const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
@@ -307,7 +325,7 @@ TEST_F(WindowLoop, RelativeScreenshotPathsStartAtTheWorkingFolder) {
     options.runFor = 2 * engine::kStepSeconds;
     options.screenshotsAt = {{0.0, "at.png"}};
     options.screenshot = "end.png";
-    EXPECT_EQ(desktop::runInWindow(options, services, app), 0);
+    EXPECT_EQ(run(), 0);
     const auto here = std::filesystem::current_path();
     EXPECT_EQ(files.written,
               (std::vector<std::string>{(here / "at.png").string(), (here / "end.png").string()}));

@@ -14,8 +14,7 @@
 #include "host/desktop_channel.h"
 #include "services/frame_stats.h"
 #include "services/paths.h"
-#include "services/picture_writer.h"
-#include "services/quoted.h"
+#include "services/run_ticks.h"
 #include "services/script_player.h"
 #include "services/sinks.h"
 #include "services/stop_signals.h"
@@ -109,12 +108,17 @@ int runHeadless(const Options& options, services::InputScript script,
     launchGame(platform);
 
     services::ScriptPlayer player(std::move(script), platform);
-    auto shots = shotsInOrder(options);
     const uint64_t endTick = options.runFor ? services::dueTick(*options.runFor) : UINT64_MAX;
     const auto started = std::chrono::steady_clock::now();
-    bool allSaved = true;
     services::FrameStats stats;
-    services::PictureWriter pictures(&platform.images(), services::writeFileAtomically);
+    Screenshots shots(options, &platform.images(), services::writeFileAtomically);
+    auto& pictures = shots.pictures();
+    // Drawn while the game goes on, then encoded and written on the writer's thread.
+    const auto inBackground = [&](const std::string& path) {
+        platform.captureInBackground(
+            pictures.takeWritten(),
+            [&pictures, path](engine::Image image) { pictures.save(std::move(image), path); });
+    };
     while (platform.ticks() < endTick && !services::stopRequested()) {
         player.injectDue();
         if (options.stats) {
@@ -122,15 +126,7 @@ int runHeadless(const Options& options, services::InputScript script,
         } else {
             platform.step();
         }
-        while (!shots.empty() && shots.front().tick <= platform.ticks()) {
-            // Drawn while the game goes on, then encoded and written on the writer's thread.
-            platform.captureInBackground(
-                pictures.takeWritten(),
-                [&pictures, path = shots.front().path](engine::Image image) {
-                    pictures.save(std::move(image), path);
-                });
-            shots.erase(shots.begin());
-        }
+        shots.takeDue(platform.ticks(), inBackground);
         if (!options.runFor) {
             std::this_thread::sleep_until(started +
                                           std::chrono::duration<double>(platform.clockSeconds()));
@@ -139,17 +135,8 @@ int runHeadless(const Options& options, services::InputScript script,
     platform.finishCaptures();
     if (recorder != nullptr)
         recorder->finish(platform.ticks());
-    for (const auto& shot : shots) {
-        std::fprintf(stderr, "quenbrook: the run ended before the screenshot %s was due\n",
-                     services::printable(shot.path).c_str());
-    }
-    if (options.screenshot)
-        pictures.save(platform.capture(), *options.screenshot);
-    for (const auto& path : pictures.finish()) {
-        std::fprintf(stderr, "quenbrook: could not save a screenshot to %s\n",
-                     services::printable(path).c_str());
-        allSaved = false;
-    }
+    const bool allSaved =
+        shots.finish([&](const std::string& path) { pictures.save(platform.capture(), path); });
     if (options.stats)
         services::printStats(stats, stdout);
     shutDownGame(platform);

@@ -1,14 +1,15 @@
 #include "desktop/window_loop.h"
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <thread>
 
-#include "engine/log.h"
 #include "engine/texture_cache.h"
 #include "services/banner_strip.h"
 #include "services/fixed_step_clock.h"
+#include "services/run_ticks.h"
 
 namespace desktop {
 namespace {
@@ -64,12 +65,11 @@ WindowLoop::WindowLoop(sdl::Window& window, engine::Director& director, const Op
       director_(director),
       options_(options),
       events_(std::make_unique<Events>(*this)),
-      pictures_(std::make_unique<services::PictureWriter>(
-          director.getServices().images,
-          [&services = director.getServices()](const std::string& path,
-                                               const std::vector<uint8_t>& bytes) {
-              return writeFile(services, path, bytes);
-          })) {}
+      screenshots_(options, director.getServices().images,
+                   [&services = director.getServices()](const std::string& path,
+                                                        const std::vector<uint8_t>& bytes) {
+                       return writeFile(services, path, bytes);
+                   }) {}
 
 WindowLoop::~WindowLoop() = default;
 
@@ -137,9 +137,6 @@ int WindowLoop::run(engine::Application& app, const TickHook& beforeTick) {
     window_.setTitle(director_.getOpenGLView()->getViewName());
     window_.show();
 
-    shots_ = shotsInOrder(options_);
-    nextShot_ = 0;
-    allSaved_ = true;
     endTick_ = options_.runFor ? services::dueTick(*options_.runFor) : UINT64_MAX;
 
     services::FixedStepClock clock(engine::kStepSeconds);
@@ -166,20 +163,12 @@ int WindowLoop::run(engine::Application& app, const TickHook& beforeTick) {
             recordFrame(secondsBetween(frameStart, WallClock::now()));
         }
     }
-    for (; nextShot_ < shots_.size(); ++nextShot_) {
-        engine::log("desktop", "the run ended before the screenshot %s was due",
-                    shots_[nextShot_].path.c_str());
-    }
-    if (options_.screenshot)
-        saveScreenshot(*options_.screenshot);
-    for (const auto& path : pictures_->finish()) {
-        engine::log("desktop", "could not save a screenshot to %s", path.c_str());
-        allSaved_ = false;
-    }
+    const bool allSaved =
+        screenshots_.finish([this](const std::string& path) { saveScreenshot(path); });
     if (options_.stats)
         services::printStats(stats_, stdout);
     app_ = nullptr;
-    return allSaved_ ? 0 : 1;
+    return allSaved ? 0 : 1;
 }
 
 bool WindowLoop::runSteps(int due, const TickHook& beforeTick) {
@@ -198,16 +187,10 @@ bool WindowLoop::runSteps(int due, const TickHook& beforeTick) {
             director_.step();
             stepped = true;
         }
-        saveDueScreenshots();
+        screenshots_.takeDue(ticks_, [this](const std::string& path) { saveScreenshot(path); });
     }
     window_.setDiscarding(false);
     return stepped && drawn;
-}
-
-void WindowLoop::saveDueScreenshots() {
-    while (nextShot_ < shots_.size() && shots_[nextShot_].tick <= ticks_) {
-        saveScreenshot(shots_[nextShot_++].path);
-    }
 }
 
 // Drawn now, encoded and written on the picture writer's thread.
@@ -219,7 +202,7 @@ void WindowLoop::saveScreenshot(const std::string& path) {
     const auto* view = director_.getOpenGLView();
     services::paintBannerStrip(image, options_.bannerPx,
                                view != nullptr ? view->getFrameSize().height : 0.0f);
-    pictures_->save(std::move(image), path);
+    screenshots_.pictures().save(std::move(image), path);
 }
 
 void WindowLoop::present() {
@@ -242,19 +225,26 @@ void WindowLoop::recordFrame(double seconds) {
     stats_.addFrame(director_.getRunningSceneName(), seconds, director_.getFrameFigures());
 }
 
-int runInWindow(const Options& options, engine::Services services, engine::Application& app,
-                const WindowLoop::TickHook& beforeTick) {
+int runInWindow(const Options& options, engine::Services services, WindowedGame& game) {
+    std::string whyNot;
     const auto window = sdl::Window::open(
-        sdl::WindowConfig{options.windowWidth, options.windowHeight, options.fullscreen});
-    if (!window)
+        sdl::WindowConfig{options.windowWidth, options.windowHeight, options.fullscreen},
+        "Quenbrook", &whyNot);
+    if (!window) {
+        std::fprintf(stderr, "quenbrook: %s\n", whyNot.c_str());
         return 1;
+    }
+    game.windowOpened(*window, services);
     services.renderer = window->renderer();
     services.makeOffscreenRenderer = sdl::Window::offscreenRendererFactory();
     if (options.mute)
         services.audio = nullptr;
     engine::Director director(services);
     WindowLoop loop(*window, director, options);
-    return loop.run(app, beforeTick);
+    const int code = loop.run(game.launch(loop),
+                              [&game](WindowLoop& running) { return game.beforeTick(running); });
+    game.ended(loop);
+    return code;
 }
 
 }  // namespace desktop

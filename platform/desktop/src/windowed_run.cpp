@@ -1,6 +1,6 @@
 #include "desktop/windowed_run.h"
 
-#include <cstdio>
+#include <optional>
 
 #include "desktop/window_loop.h"
 #include "host/desktop_channel.h"
@@ -27,6 +27,73 @@ void showGameIcon(sdl::Window& window, const services::DesktopFileSystem& files,
         window.setIcon(*picture);
 }
 
+// The game in the window: the rest of its services once the window is open, the script played
+// into the loop's ticks, the recording finished with the run.
+class GameInWindow : public WindowedGame {
+  public:
+    GameInWindow(const Options& options, services::DesktopFileSystem& files,
+                 services::StreamTraceSink& trace, services::InputScript script,
+                 services::InputRecorder* recorder)
+        : options_(options),
+          files_(files),
+          trace_(trace),
+          script_(std::move(script)),
+          recorder_(recorder) {}
+
+    void windowOpened(sdl::Window& window, engine::Services& services) override {
+        images_ = sdl::makeImageCodec();
+        showGameIcon(window, files_, *images_);
+        fonts_ = sdl::makeFontRasterizer(&files_);
+        audio_ = options_.mute ? nullptr : sdl::makeAudioBackend(&files_);
+        services.audio = audio_.get();
+        services.images = images_.get();
+        services.fonts = fonts_.get();
+        services.seed = chooseSeed(options_);
+        if (options_.trace)
+            trace_.event(0.0, "seed", std::to_string(services.seed));
+    }
+
+    engine::Application& launch(WindowLoop& loop) override {
+        running_ = &loop;
+        // --input plays into the window on its ticks, as it does into a headless run.
+        player_.emplace(std::move(script_), loop);
+        loop.recordInto(recorder_);
+        return *gameNativeInit();
+    }
+
+    bool beforeTick(WindowLoop&) override {
+        if (services::stopRequested())
+            return false;
+        player_->injectDue();
+        return true;
+    }
+
+    void ended(WindowLoop& loop) override {
+        if (recorder_ != nullptr)
+            recorder_->finish(loop.ticks());
+        gameNativeShutdown();
+        running_ = nullptr;
+    }
+
+    // The host's quit: ends the run like closing the window.
+    void quit() {
+        if (running_ != nullptr)
+            running_->close();
+    }
+
+  private:
+    const Options& options_;
+    services::DesktopFileSystem& files_;
+    services::StreamTraceSink& trace_;
+    services::InputScript script_;
+    services::InputRecorder* recorder_;
+    std::unique_ptr<engine::ImageCodec> images_;
+    std::unique_ptr<engine::FontRasterizer> fonts_;
+    std::unique_ptr<engine::AudioBackend> audio_;
+    std::optional<services::ScriptPlayer> player_;
+    WindowLoop* running_ = nullptr;
+};
+
 }  // namespace
 
 int runWindowed(const Options& options, services::InputScript script,
@@ -37,19 +104,7 @@ int runWindowed(const Options& options, services::InputScript script,
         services::resolveAssetDir(options.assets, services::executableDir()),
         services::resolveDataDir(options.data));
     services::FileSettingsStore settings(files.writablePath() + "/settings.txt");
-    // The window first: without one there is nothing to start.
-    std::string whyNot;
-    const auto window = sdl::Window::open(
-        sdl::WindowConfig{options.windowWidth, options.windowHeight, options.fullscreen},
-        "Quenbrook", &whyNot);
-    if (!window) {
-        std::fprintf(stderr, "quenbrook: %s\n", whyNot.c_str());
-        return 1;
-    }
-    const auto images = sdl::makeImageCodec();
-    showGameIcon(*window, files, *images);
-    const auto fonts = sdl::makeFontRasterizer(&files);
-    const auto audio = options.mute ? nullptr : sdl::makeAudioBackend(&files);
+    GameInWindow game(options, files, trace, std::move(script), recorder);
 
     host::DesktopHostConfig hostConfig;
     hostConfig.settings = &settings;
@@ -66,45 +121,16 @@ int runWindowed(const Options& options, services::InputScript script,
         if (auto* director = engine::Director::getInstance())
             director->trace("host", answer);
     };
-    WindowLoop* running = nullptr;  // made once the director is
-    hostConfig.quit = [&running] {
-        if (running != nullptr)
-            running->close();
-    };
+    hostConfig.quit = [&game] { game.quit(); };
     host::DesktopChannel host(std::move(hostConfig));
 
     engine::Services services;
-    services.audio = audio.get();
     services.settings = &settings;
     services.files = &files;
     services.host = &host;
     services.log = &log;
     services.trace = options.trace ? &trace : nullptr;
-    services.images = images.get();
-    services.fonts = fonts.get();
-    services.renderer = window->renderer();
-    services.makeOffscreenRenderer = sdl::Window::offscreenRendererFactory();
-    services.seed = chooseSeed(options);
-    if (options.trace)
-        trace.event(0.0, "seed", std::to_string(services.seed));
-
-    engine::Director director(services);
-    WindowLoop loop(*window, director, options);
-    running = &loop;
-    // --input plays into the window on its ticks, as it does into a headless run.
-    services::ScriptPlayer player(std::move(script), loop);
-    loop.recordInto(recorder);
-    GameApp* const app = gameNativeInit();
-    const int code = loop.run(*app, [&](WindowLoop&) {
-        if (services::stopRequested())
-            return false;
-        player.injectDue();
-        return true;
-    });
-    if (recorder != nullptr)
-        recorder->finish(loop.ticks());
-    gameNativeShutdown();
-    return code;
+    return runInWindow(options, services, game);
 }
 
 }  // namespace desktop

@@ -1,13 +1,15 @@
 #pragma once
-// The screenshots a run was asked for (--screenshot-at), in the order they fall due.
+// A run's screenshots: the --screenshot-at ones as their ticks come, the --screenshot one when the
+// run ends. Both drivers keep them here so they are taken, written and reported the same way.
 
-#include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "desktop/options.h"
-#include "services/run_ticks.h"
+#include "services/picture_writer.h"
 
 namespace desktop {
 
@@ -17,15 +19,31 @@ struct DueShot {
 };
 
 // The --screenshot-at shots in the order they fall due.
-inline std::vector<DueShot> shotsInOrder(const Options& options) {
-    std::vector<DueShot> shots;
-    for (const auto& [seconds, path] : options.screenshotsAt) {
-        // A shot at 0 shows the first drawn frame.
-        shots.push_back({std::max<uint64_t>(1, services::dueTick(seconds)), path});
-    }
-    std::stable_sort(shots.begin(), shots.end(),
-                     [](const DueShot& a, const DueShot& b) { return a.tick < b.tick; });
-    return shots;
-}
+std::vector<DueShot> shotsInOrder(const Options& options);
+
+class Screenshots {
+  public:
+    // Draws the frame of the moment and hands it to pictures().save with `path`.
+    using Take = std::function<void(const std::string& path)>;
+
+    // Pictures are encoded with `codec` and written by `write` behind the game.
+    Screenshots(const Options& options, engine::ImageCodec* codec,
+                services::PictureWriter::Write write);
+
+    // Takes, in order, every --screenshot-at shot due by `tick`.
+    void takeDue(uint64_t tick, const Take& take);
+    // The run is over: names the shots that never fell due, takes the --screenshot one and waits
+    // until everything is written. False when a picture could not be saved. Each trouble is one
+    // line on stderr.
+    bool finish(const Take& take);
+
+    services::PictureWriter& pictures() { return pictures_; }
+
+  private:
+    std::vector<DueShot> due_;
+    size_t next_ = 0;
+    std::optional<std::string> atExit_;
+    services::PictureWriter pictures_;
+};
 
 }  // namespace desktop

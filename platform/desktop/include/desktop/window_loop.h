@@ -12,7 +12,6 @@
 #include "engine/director.h"
 #include "sdl/window.h"
 #include "services/frame_stats.h"
-#include "services/picture_writer.h"
 #include "services/script_player.h"
 
 namespace desktop {
@@ -57,7 +56,6 @@ class WindowLoop : public services::ScriptTarget {
     class Events;
     // Runs the steps due this pass; true when the last one drew a frame to present.
     bool runSteps(int due, const TickHook& beforeTick);
-    void saveDueScreenshots();
     void saveScreenshot(const std::string& path);
     void present();
     void recordFrame(double seconds);
@@ -67,7 +65,7 @@ class WindowLoop : public services::ScriptTarget {
     const Options& options_;
     std::unique_ptr<Events> events_;
     std::unique_ptr<StatsReadout> readout_;
-    std::unique_ptr<services::PictureWriter> pictures_;
+    Screenshots screenshots_;
     // Made at the first screenshot and kept: pictures are uploaded once.
     std::unique_ptr<engine::Renderer> captureRenderer_;
     services::FrameStats stats_;
@@ -76,14 +74,25 @@ class WindowLoop : public services::ScriptTarget {
     uint64_t endTick_ = 0;
     bool quit_ = false;
     bool background_ = false;
-    bool allSaved_ = true;
-    std::vector<DueShot> shots_;
-    size_t nextShot_ = 0;
 };
 
-// Everything at once: opens the window, makes the director over `services` (renderers set
-// here; no audio under --mute), runs `app`. Returns the exit code (1 when no window opens).
-int runInWindow(const Options& options, engine::Services services, engine::Application& app,
-                const WindowLoop::TickHook& beforeTick = {});
+// What a run in a window brings to it, stage by stage.
+class WindowedGame {
+  public:
+    virtual ~WindowedGame() = default;
+    // The window is open and the director not made yet: the rest of the services may come now.
+    virtual void windowOpened(sdl::Window&, engine::Services&) {}
+    // The director and the loop are made: the application to launch.
+    virtual engine::Application& launch(WindowLoop& loop) = 0;
+    // Before every tick; false ends the run with exit code 0.
+    virtual bool beforeTick(WindowLoop&) { return true; }
+    // The run is over; the loop and the director are still there.
+    virtual void ended(WindowLoop&) {}
+};
+
+// Opens the window (without one: the reason in one line on stderr, exit code 1), makes the
+// director over `services` with the window's renderers (no audio under --mute) and runs `game`
+// in the loop. Returns the exit code.
+int runInWindow(const Options& options, engine::Services services, WindowedGame& game);
 
 }  // namespace desktop
