@@ -4,6 +4,7 @@
 #   scripts/random-play.sh [TOTAL_EVENTS [PROCESSES [EVENTS_PER_RUN]]]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/progress.sh
 total="${1:-1000000}"
 processes="${2:-4}"
 per_run="${3:-500}"
@@ -18,6 +19,12 @@ for ((p = 0; p < processes; ++p)); do
     build-test/tests/e2e/qb_random_play $((1000000 * (p + 1))) "$per_run" "$share" \
         >"$work/$p.out" 2>"$work/$p.err" &
 done
+# Each process prints "progress EVENTS" after every run.
+play_counts() {
+    echo "$(awk '$1 == "progress" { last[FILENAME] = $2 } END { for (f in last) sum += last[f]; print sum + 0 }' \
+        "$work"/*.out 2>/dev/null) $total"
+}
+progress_watch play_counts events "$started"
 status=0
 for job in $(jobs -p); do wait "$job" || status=1; done
 seconds=$(($(date +%s) - started))
@@ -40,4 +47,7 @@ if grep -qv '^main: \|^GameApp: ' "$work"/*.err 2>/dev/null; then
     echo "--- the processes said:" >&2
     cat "$work"/*.err | grep -v '^main: \|^GameApp: ' | head -n 60 >&2
 fi
+awk -v seconds="$seconds" '$1 == "events" { events += $2 } $1 == "problem" { problems++ }
+    END { printf "random play: %d events in %d s (%.0f events/s), %d problems\n",
+        events, seconds, (seconds > 0 ? events / seconds : events), problems }' "$work"/*.out
 exit "$status"

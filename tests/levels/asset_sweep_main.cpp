@@ -1,12 +1,18 @@
 // The whole damaged-asset sweep (scripts/asset-sweep.sh runs shards of it side by side):
 //   qb_asset_sweep SHARD SHARDS
+//   qb_asset_sweep count          how many cases all shards have together (for progress)
 // One line per case; exits 1 when a case ended otherwise than it should.
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 #include "asset_sweep.h"
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::string(argv[1]) == "count") {
+        std::printf("%zu\n", qbtest::AssetCopy().names().size() * std::size(qbtest::kEveryDamage));
+        return 0;
+    }
     if (argc != 3) {
         std::fprintf(stderr, "usage: %s SHARD SHARDS\n", argv[0]);
         return 2;
