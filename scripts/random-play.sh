@@ -1,10 +1,16 @@
 #!/usr/bin/env bash
 # The random player's long batch under the sanitizer build: 1,000,000 events by default, spread
 # over parallel processes, then the figures summed.
-#   scripts/random-play.sh [TOTAL_EVENTS [PROCESSES [EVENTS_PER_RUN]]]
+#   scripts/random-play.sh [--start SCREEN] [TOTAL_EVENTS [PROCESSES [EVENTS_PER_RUN]]]
+# --start Level_1 ... Level_5 or Run_And_Jump starts every run inside that screen.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/progress.sh
+start=()
+if [[ "${1:-}" == --start ]]; then
+    start=("$2")
+    shift 2
+fi
 total="${1:-1000000}"
 processes="${2:-4}"
 per_run="${3:-500}"
@@ -16,7 +22,7 @@ share=$(((total + processes - 1) / processes))
 started=$(date +%s)
 for ((p = 0; p < processes; ++p)); do
     # Seeds of different processes never meet: each has a range of a million.
-    build-test/tests/e2e/qb_random_play $((1000000 * (p + 1))) "$per_run" "$share" \
+    build-test/tests/e2e/qb_random_play $((1000000 * (p + 1))) "$per_run" "$share" "${start[@]}" \
         >"$work/$p.out" 2>"$work/$p.err" &
 done
 # Each process prints "progress EVENTS" after every run.

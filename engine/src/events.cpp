@@ -77,47 +77,64 @@ void EventDispatcher::endTouch() {
 
 void EventDispatcher::deliverTouch(const InputEvent& e) {
     const Vec2 gl = toDesign(e.viewPoint);
-    Event event;
     if (e.kind == InputKind::TOUCH_DOWN) {
         if (activeFinger_ != -1 && e.id != activeFinger_)
             return;  // one finger at a time
-        endTouch();
-        activeFinger_ = e.id;
-        activeStart_ = gl;
-        Scene* scene = runningScene();
-        if (scene == nullptr)
-            return;
-        // Offer order: topmost node first, then each node's listeners as registered.
-        scratch_.clear();
-        Node::Internal::forEachTopmostFirst(*scene, [this](Node& n) {
-            if (!n.internal().hasListeners)
-                return;
-            for (const Entry& entry : listeners_) {
-                if (entry.node == &n)
-                    scratch_.push_back(entry);
-            }
-        });
-        Touch touch(e.id, e.viewPoint, gl, gl);
-        for (size_t i = 0; i < scratch_.size(); ++i) {
-            const Entry entry = scratch_[i];
-            if (!isRegistered(entry) || !entry.listener->isEnabled())
-                continue;
-            if (entry.node->getScene() != scene || !entry.listener->onTouchBegan)
-                continue;
-            if (!entry.listener->onTouchBegan(&touch, &event))
-                continue;
-            if (!isRegistered(entry))
-                continue;  // removed itself while claiming
-            claimed_.push_back(entry);
-            if (entry.listener->isSwallowTouches())
-                break;
+        if (e.id == activeFinger_) {
+            // The finger's lift never came: its listeners let go as for a lost finger, so
+            // nothing they hold is stranded.
+            Touch lost(e.id, e.viewPoint, gl, activeStart_);
+            tellClaimed(InputKind::TOUCH_CANCEL, lost);
         }
-        scratch_.clear();
+        endTouch();
+        beginTouch(e, gl);
         return;
     }
     if (e.id != activeFinger_)
         return;
     Touch touch(e.id, e.viewPoint, gl, activeStart_);
+    tellClaimed(e.kind, touch);
+    if (e.kind == InputKind::TOUCH_UP || e.kind == InputKind::TOUCH_CANCEL)
+        endTouch();
+}
+
+void EventDispatcher::beginTouch(const InputEvent& e, Vec2 gl) {
+    activeFinger_ = e.id;
+    activeStart_ = gl;
+    Scene* scene = runningScene();
+    if (scene == nullptr)
+        return;
+    // Offer order: topmost node first, then each node's listeners as registered.
+    scratch_.clear();
+    Node::Internal::forEachTopmostFirst(*scene, [this](Node& n) {
+        if (!n.internal().hasListeners)
+            return;
+        for (const Entry& entry : listeners_) {
+            if (entry.node == &n)
+                scratch_.push_back(entry);
+        }
+    });
+    Event event;
+    Touch touch(e.id, e.viewPoint, gl, gl);
+    for (size_t i = 0; i < scratch_.size(); ++i) {
+        const Entry entry = scratch_[i];
+        if (!isRegistered(entry) || !entry.listener->isEnabled())
+            continue;
+        if (entry.node->getScene() != scene || !entry.listener->onTouchBegan)
+            continue;
+        if (!entry.listener->onTouchBegan(&touch, &event))
+            continue;
+        if (!isRegistered(entry))
+            continue;  // removed itself while claiming
+        claimed_.push_back(entry);
+        if (entry.listener->isSwallowTouches())
+            break;
+    }
+    scratch_.clear();
+}
+
+void EventDispatcher::tellClaimed(InputKind kind, Touch& touch) {
+    Event event;
     scratch_.assign(claimed_.begin(), claimed_.end());
     for (const Entry& entry : scratch_) {
         // A listener removed by an earlier one in this round hears nothing more.
@@ -127,10 +144,10 @@ void EventDispatcher::deliverTouch(const InputEvent& e) {
             continue;
         }
         auto& l = *entry.listener;
-        if (e.kind == InputKind::TOUCH_MOVE) {
+        if (kind == InputKind::TOUCH_MOVE) {
             if (l.onTouchMoved)
                 l.onTouchMoved(&touch, &event);
-        } else if (e.kind == InputKind::TOUCH_UP) {
+        } else if (kind == InputKind::TOUCH_UP) {
             if (l.onTouchEnded)
                 l.onTouchEnded(&touch, &event);
         } else if (l.onTouchCancelled) {
@@ -138,8 +155,6 @@ void EventDispatcher::deliverTouch(const InputEvent& e) {
         }
     }
     scratch_.clear();
-    if (e.kind == InputKind::TOUCH_UP || e.kind == InputKind::TOUCH_CANCEL)
-        endTouch();
 }
 
 void EventDispatcher::deliverKey(const InputEvent& e) {

@@ -408,6 +408,25 @@ TEST_F(Level2Test, TheCutLineVanishesFromItsLeftEndOnScreen) {
     EXPECT_NEAR(level->cutter->getPositionX(), halfLeft, 20.0f);
 }
 
+// A lift that never arrived (a second down, no up between) lets go of the held wheel as a
+// cancel does; the other wheels and the rest of the level still go on.
+TEST_F(Level2Test, ASecondDownWithoutALiftPutsTheHeldWheelBack) {
+    startBuilding();
+    completeUpTo(2);
+    h.touchDown(kSlot);
+    h.touchMove(kWheelOutlines[0]);
+    h.touchDown(kFarAway);
+    EXPECT_FALSE(level->isDragging);
+    EXPECT_EQ(wheel(0)->getPosition(), kSlot);
+    EXPECT_EQ(wheel(0)->getOpacity(), LevelScaffold::kArmed);
+    EXPECT_EQ(level->wheelIndex, 0);
+    h.touchUp(kFarAway);
+    complete(3);
+    for (int i = 0; i < Level_2::kWheelCount; ++i)
+        EXPECT_EQ(wheelOutline(i)->getOpacity(), Level_2::kWheelPlaced) << "wheel " << i;
+    EXPECT_EQ(level->step, 4);
+}
+
 // A finger taken away (the app going to the background) puts back what it held; the cut
 // waits for the app to come back.
 TEST_F(Level2Test, ACancelledTouchPutsTheWheelAndTheCutterBack) {

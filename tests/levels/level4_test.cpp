@@ -330,6 +330,26 @@ TEST_F(Level4Test, AFingerLiftedOutsideTheWindowOrCancelledLetsGoOfTheCrank) {
     EXPECT_EQ(level->bulbLight->getOpacity(), 7);
 }
 
+// A second down with no lift between lets go of the crank; a new grab on the knob turns it.
+TEST_F(Level4Test, ASecondDownWithoutALiftLetsGoOfTheCrank) {
+    showLevel();
+    placeAllAndWaitForTheCrank();
+    h.touchDown(kKnob);
+    turn(3);
+    const float rotation = crank()->getRotation();
+    h.touchDown({400, 150});
+    EXPECT_FALSE(level->isDragging);
+    h.touchMove({420, 170});
+    h.touchUp({420, 170});
+    EXPECT_EQ(crank()->getRotation(), rotation);
+    EXPECT_EQ(level->bulbLight->getOpacity(), 3);
+
+    h.touchDown(roundTheCrank(turned));
+    EXPECT_TRUE(level->isDragging);
+    turn(2);
+    EXPECT_EQ(level->bulbLight->getOpacity(), 5);
+}
+
 // 255 move events light the bulb fully; the 256th, however small, ends the level.
 TEST_F(Level4Test, TheTwoHundredFiftySixthMoveEndsTheLevelWithStarsThenThePopup) {
     showLevel();

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 #include <sstream>
+#include <stdexcept>
 
 #include "engine/scheduler.h"
 #include "engine/widgets.h"
@@ -328,12 +329,37 @@ PlayFigures playBatch(uint64_t firstSeed, int runs, int events) {
     return playBatchUntil(firstSeed, runs, events, UINT64_MAX);
 }
 
-PlayFigures playBatchUntil(uint64_t firstSeed, int runs, int events, uint64_t totalEvents) {
-    std::vector<const ScreenAim*> starts;
+namespace {
+
+const ScreenAim* startableAim(const std::string& name) {
+    for (const auto& aim : screenAims()) {
+        if (aim.startHere && aim.name == name)
+            return &aim;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::vector<std::string> startableScreens() {
+    std::vector<std::string> names;
     for (const auto& aim : screenAims()) {
         if (aim.startHere)
+            names.push_back(aim.name);
+    }
+    return names;
+}
+
+PlayFigures playBatchUntil(uint64_t firstSeed, int runs, int events, uint64_t totalEvents,
+                           const std::string& startIn) {
+    std::vector<const ScreenAim*> starts;
+    for (const auto& aim : screenAims()) {
+        if (aim.startHere && aim.startsSomeRuns)
             starts.push_back(&aim);
     }
+    const ScreenAim* chosen = startIn.empty() ? nullptr : startableAim(startIn);
+    if (!startIn.empty() && chosen == nullptr)
+        throw std::invalid_argument("no screen to start in named " + startIn);
     PlayFigures all;
     for (int run = 0; run < runs && all.events < totalEvents; ++run) {
         const uint64_t seed = firstSeed + static_cast<uint64_t>(run);
@@ -342,7 +368,9 @@ PlayFigures playBatchUntil(uint64_t firstSeed, int runs, int events, uint64_t to
         GameHarness harness(config);
         harness.launch();
         // By the seed alone, so that one run can be played again by its seed.
-        if (seed % 4 == 3 && !starts.empty())
+        if (chosen != nullptr)
+            harness.show(chosen->startHere());
+        else if (seed % 4 == 3 && !starts.empty())
             harness.show(starts[static_cast<size_t>(seed / 4) % starts.size()]->startHere());
         RandomPlayer player(harness, seed);
         for (int i = 0; i < events && player.playOne(); ++i) {

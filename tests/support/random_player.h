@@ -39,8 +39,10 @@ struct ScreenAim {
     double longestInputClosure = 1.0;
     // Whether the time scale may be off 1.0 now (a jump in slow motion).
     std::function<bool(engine::Node& node)> slowMotionRuns = {};
-    // Makes a scene to start a run in, for screens some runs should start on (by the seed).
+    // Makes a scene to start a run in, for the screens a batch can be started inside.
     std::function<std::unique_ptr<engine::Scene>()> startHere = {};
+    // Whether runs without a chosen start begin here, by their seed.
+    bool startsSomeRuns = false;
 };
 
 const std::vector<ScreenAim>& screenAims();
@@ -104,10 +106,14 @@ class RandomPlayer {
 };
 
 // A whole batch: `runs` fresh games of `events` events each, seeds from `firstSeed` on. A run
-// whose seed leaves 3 when divided by 4 starts in a screen that asks for it (startHere), the
-// others at launch; so a seed alone plays its run again.
+// whose seed leaves 3 when divided by 4 starts in a screen that asks for it (startsSomeRuns),
+// the others at launch; so a seed alone plays its run again.
 PlayFigures playBatch(uint64_t firstSeed, int runs, int events);
-// As playBatch, stopping before a run once `totalEvents` have been played.
-PlayFigures playBatchUntil(uint64_t firstSeed, int runs, int events, uint64_t totalEvents);
+// As playBatch, stopping before a run once `totalEvents` have been played. With `startIn` (a
+// screen's class name with a startHere) every run starts inside that screen instead.
+PlayFigures playBatchUntil(uint64_t firstSeed, int runs, int events, uint64_t totalEvents,
+                           const std::string& startIn = {});
+// The screens a batch can be started inside, by class name.
+std::vector<std::string> startableScreens();
 
 }  // namespace qbtest

@@ -96,6 +96,7 @@ std::vector<ScreenAim> makeAims() {
     auto level1 =
         aimAt<Level_1>("Level_1", 1.0, [](Level_1& s, Offers& o) { addTap(o, s.roomSwitch); });
     level1.startHere = [] { return Level_1::createScene(); };
+    level1.startsSomeRuns = true;
     aims.push_back(std::move(level1));
     // The tool tray of levels 2 to 5: each armed tool onto each outline showing.
     aims.push_back(aimAt<LevelScaffold>("", 1.0, [](LevelScaffold& s, Offers& o) {
@@ -108,7 +109,7 @@ std::vector<ScreenAim> makeAims() {
     }));
     // Their own pieces are found as armed pictures until they need entries of their own.
     // The wheels come four at once; the cutter goes onto the bottle's cut line.
-    aims.push_back(aimAt<Level_2>("Level_2", 1.0, [](Level_2& s, Offers& o) {
+    auto level2 = aimAt<Level_2>("Level_2", 1.0, [](Level_2& s, Offers& o) {
         for (size_t k = 0; k < s.trayWheels.size(); ++k) {
             const auto* shadow = s.wheelShadows[k];
             if (s.trayWheels[k] != nullptr && shadow != nullptr &&
@@ -119,18 +120,26 @@ std::vector<ScreenAim> makeAims() {
         if (s.isCutPopupOpen && s.cutter != nullptr &&
             s.cutter->getOpacity() == LevelScaffold::kIdle)
             addDrag(o, s.cutter, s.cutLine);
-    }));
+    });
+    level2.startHere = [] { return Level_2::createScene(); };
+    aims.push_back(std::move(level2));
     // The light switch shows once every tool stands on the table; it answers at 255.
-    aims.push_back(
-        aimAt<Level_3>("Level_3", 1.0, [](Level_3& s, Offers& o) { addTap(o, s.lightSwitch); }));
+    auto level3 =
+        aimAt<Level_3>("Level_3", 1.0, [](Level_3& s, Offers& o) { addTap(o, s.lightSwitch); });
+    level3.startHere = [] { return Level_3::createScene(); };
+    aims.push_back(std::move(level3));
     // Once the belt is on, the crank turns under a finger going round it.
-    aims.push_back(aimAt<Level_4>("Level_4", 1.0, [](Level_4& s, Offers& o) {
+    auto level4 = aimAt<Level_4>("Level_4", 1.0, [](Level_4& s, Offers& o) {
         Vec2 centre;
         if (s.crankEnabled && s.placedItems.has(Level_4::kCrank) &&
             touchableCentre(*s.placedItems[Level_4::kCrank], centre))
             o.turns.push_back({centre, 60.0f});
-    }));
-    aims.push_back(aimAt<Level_5>("Level_5", 1.0, [](Level_5&, Offers&) {}));
+    });
+    level4.startHere = [] { return Level_4::createScene(); };
+    aims.push_back(std::move(level4));
+    auto level5 = aimAt<Level_5>("Level_5", 1.0, [](Level_5&, Offers&) {});
+    level5.startHere = [] { return Level_5::createScene(); };
+    aims.push_back(std::move(level5));
     aims.push_back(aimAt<StarPopup>("StarPopup", 1.0, [](StarPopup& s, Offers& o) {
         addTap(o, s.levelListButton);
         addTap(o, s.shareButton);
@@ -145,6 +154,7 @@ std::vector<ScreenAim> makeAims() {
                game->carLayer->getNumberOfRunningActions() > 0;
     };
     runAndJump.startHere = [] { return Run_And_Jump::createScene(); };
+    runAndJump.startsSomeRuns = true;
     aims.push_back(std::move(runAndJump));
     return aims;
 }

@@ -26,6 +26,9 @@ class EventsTest : public EngineTest {
             heard.push_back(name + " ended");
             lastEnd = t->getLocation();
         };
+        l->onTouchCancelled = [this, name](Touch*, Event*) {
+            heard.push_back(name + " cancelled");
+        };
         director->getEventDispatcher().addEventListenerWithSceneGraphPriority(l, n);
         return n;
     }
@@ -67,6 +70,21 @@ TEST_F(EventsTest, OneFingerAtATime) {
     step();
     EXPECT_EQ(heard, (std::vector<std::string>{"n began", "n ended", "n began"}));
     EXPECT_NEAR(lastEnd.x, 8, 1e-3);
+}
+
+// The lift was lost: the old touch is cancelled for those that claimed it before the new one
+// is offered, so nothing stays held.
+TEST_F(EventsTest, ASecondDownOfTheHeldFingerCancelsItsTouchFirst) {
+    listenerNode(layer, "n", true, false);
+    listenerNode(layer, "refuser", false, false, 1);
+    queueTouch(InputKind::TOUCH_DOWN, {5, 5});
+    queueTouch(InputKind::TOUCH_MOVE, {6, 6});
+    queueTouch(InputKind::TOUCH_DOWN, {40, 40});
+    queueTouch(InputKind::TOUCH_UP, {41, 41});
+    step();
+    EXPECT_EQ(heard, (std::vector<std::string>{"refuser began", "n began", "n moved", "n cancelled",
+                                               "refuser began", "n began", "n ended"}));
+    EXPECT_NEAR(lastEnd.x, 41, 1e-3);
 }
 
 TEST_F(EventsTest, AClaimedTouchIsDroppedWhenItsSceneIsReplaced) {

@@ -93,6 +93,9 @@ class EventDispatcher {
         Node* node;
     };
     void deliverTouch(const InputEvent& e);
+    void beginTouch(const InputEvent& e, Vec2 gl);
+    // Moves, ends or cancels the touch in progress for the listeners that claimed it.
+    void tellClaimed(InputKind kind, Touch& touch);
     void deliverKey(const InputEvent& e);
 
     bool enabled_ = true;
