@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "app/GameApp.h"
 #include "app/GameState.h"
 #include "engine/scheduler.h"
 #include "headless/headless_platform.h"
 #include "levels/Level_3.h"
 #include "levels/Level_4.h"
 #include "levels/Level_5.h"
+#include "root/GameApp.h"
 #include "runjump/Run_And_Jump.h"
 #include "sdl/factories.h"
 #include "services/input_script.h"

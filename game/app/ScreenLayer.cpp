@@ -1,7 +1,6 @@
 #include "app/ScreenLayer.h"
 
 #include "app/GameState.h"
-#include "bridge/BridgeClass.h"
 
 engine::Sprite* addFullScreenPicture(engine::Node& parent, const char* picture) {
     const auto win = engine::Director::getInstance()->getWinSize();
@@ -14,10 +13,6 @@ engine::Sprite* addFullScreenPicture(engine::Node& parent, const char* picture) 
 engine::Vec2 touchInLayer(const engine::Node& layer, const engine::Touch& touch) {
     const auto gl = engine::Director::getInstance()->convertToGL(touch.getLocationInView());
     return layer.convertToNodeSpace(gl);
-}
-
-void squeezeAboveBanner(engine::Node& layer) {
-    layer.setScaleY(BridgeClass::scaleMyView());
 }
 
 void addTouchListener(engine::Node& owner,

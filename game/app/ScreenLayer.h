@@ -13,9 +13,6 @@ engine::Sprite* addFullScreenPicture(engine::Node& parent, const char* picture);
 // A touch from the view, through engine space, into `layer`'s own space.
 engine::Vec2 touchInLayer(const engine::Node& layer, const engine::Touch& touch);
 
-// Squeezes `layer` towards its top edge by the host's banner factor.
-void squeezeAboveBanner(engine::Node& layer);
-
 void addTouchListener(engine::Node& owner,
                       std::function<bool(engine::Touch*, engine::Event*)> began,
                       std::function<void(engine::Touch*, engine::Event*)> moved,

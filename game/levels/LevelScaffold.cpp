@@ -4,6 +4,7 @@
 
 #include "app/GameState.h"
 #include "app/ScreenLayer.h"
+#include "bridge/BannerSqueeze.h"
 #include "levels/Hand_Indication.h"
 #include "screens/StarPopup.h"
 #include "screens/setting_panel.h"

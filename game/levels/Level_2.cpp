@@ -4,8 +4,8 @@
 #include <string>
 
 #include "app/GameState.h"
+#include "app/SceneRouter.h"
 #include "levels/Hand_Indication.h"
-#include "runjump/Run_And_Jump.h"
 
 namespace {
 
@@ -454,5 +454,5 @@ void Level_2::fanAnimation() {
 
 void Level_2::levelComplate() {
     engine::Director::getInstance()->replaceScene(
-        engine::TransitionFade::create(0.3, Run_And_Jump::createScene()));
+        engine::TransitionFade::create(0.3, makeScene(SceneId::RunAndJump)));
 }

@@ -4,9 +4,9 @@
 
 #include "app/EmptyNode.h"
 #include "app/GameState.h"
+#include "app/SceneRouter.h"
 #include "app/ScreenLayer.h"
-#include "levels/LevelScenes.h"
-#include "screens/Main_Screen.h"
+#include "bridge/BannerSqueeze.h"
 
 namespace {
 
@@ -110,13 +110,13 @@ void LevelScreen::addSparkles() {
 }
 
 void LevelScreen::selectScreen() {
-    auto scene = levelScene(which_level);
+    auto scene = makeScene(SceneId::Level, which_level);
     if (scene != nullptr)
         director().replaceScene(std::move(scene));
 }
 
 void LevelScreen::homeScreen() {
-    director().replaceScene(Main_Screen::createScene());
+    director().replaceScene(makeScene(SceneId::Title));
 }
 
 void LevelScreen::Tap_Sound() {
@@ -136,7 +136,7 @@ void LevelScreen::onKeyReleased(engine::KeyCode key, engine::Event*) {
         return;
     setKeyboardEnabled(false);
     director().replaceScene(
-        engine::TransitionFade::create(kBackKeyFadeSeconds, Main_Screen::createScene()));
+        engine::TransitionFade::create(kBackKeyFadeSeconds, makeScene(SceneId::Title)));
 }
 
 bool LevelScreen::onTouchesBegan(engine::Touch* touch, engine::Event*) {

@@ -2,11 +2,12 @@
 
 #include "app/EmptyNode.h"
 #include "app/GameState.h"
+#include "app/SceneRouter.h"
 #include "app/ScreenLayer.h"
 #include "app/SoundSwitch.h"
 #include "bridge/AdSdkBridge.h"
+#include "bridge/BannerSqueeze.h"
 #include "bridge/BridgeClass.h"
-#include "screens/loading_add.h"
 
 namespace {
 
@@ -207,7 +208,7 @@ void Main_Screen::closeInputForAWhile() {
 
 void Main_Screen::ReplaceScene() {
     director().replaceScene(
-        engine::TransitionFade::create(kFadeToLoadingSeconds, loading_add::createScene()));
+        engine::TransitionFade::create(kFadeToLoadingSeconds, makeScene(SceneId::Loading)));
 }
 
 void Main_Screen::titleEffect() {

@@ -4,10 +4,9 @@
 #include <string>
 
 #include "app/GameState.h"
+#include "app/SceneRouter.h"
 #include "app/ScreenLayer.h"
 #include "bridge/BridgeClass.h"
-#include "levels/LevelScenes.h"
-#include "screens/loading_add.h"
 
 namespace {
 
@@ -121,11 +120,11 @@ void StarPopup::onTouchesEnded(engine::Touch* touch, engine::Event*) {
 
 void StarPopup::levelAction() {
     engine::Director::getInstance()->replaceScene(
-        engine::TransitionFade::create(0.4, loading_add::createScene()));
+        engine::TransitionFade::create(0.4, makeScene(SceneId::Loading)));
 }
 
 void StarPopup::nextAction() {
-    auto scene = levelScene(which_level);
+    auto scene = makeScene(SceneId::Level, which_level);
     if (scene == nullptr)
         return;
     engine::Director::getInstance()->replaceScene(

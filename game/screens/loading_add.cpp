@@ -2,10 +2,10 @@
 
 #include "app/EmptyNode.h"
 #include "app/GameState.h"
+#include "app/SceneRouter.h"
 #include "app/ScreenLayer.h"
+#include "bridge/BannerSqueeze.h"
 #include "bridge/BridgeClass.h"
-#include "screens/LevelScreen.h"
-#include "screens/Main_Screen.h"
 
 namespace {
 
@@ -83,12 +83,12 @@ void loading_add::startLaterRun() {
 }
 
 void loading_add::ReplaceToMainScreen() {
-    engine::Director::getInstance()->replaceScene(Main_Screen::createScene());
+    engine::Director::getInstance()->replaceScene(makeScene(SceneId::Title));
 }
 
 void loading_add::ReplaceScene() {
     engine::Director::getInstance()->replaceScene(
-        engine::TransitionFade::create(kFadeToListSeconds, LevelScreen::createScene()));
+        engine::TransitionFade::create(kFadeToListSeconds, makeScene(SceneId::LevelList)));
 }
 
 // Every second loading screen after the first asks for a full-screen ad.

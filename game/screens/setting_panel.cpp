@@ -1,10 +1,10 @@
 #include "screens/setting_panel.h"
 
 #include "app/GameState.h"
+#include "app/SceneRouter.h"
 #include "app/ScreenLayer.h"
 #include "app/SoundSwitch.h"
 #include "bridge/AdSdkBridge.h"
-#include "screens/LevelScreen.h"
 
 namespace {
 
@@ -255,7 +255,7 @@ void setting_panel::onButtonClick(engine::Button* sender, engine::Button::TouchE
 }
 
 void setting_panel::replace_level() {
-    engine::Director::getInstance()->replaceScene(LevelScreen::createScene());
+    engine::Director::getInstance()->replaceScene(makeScene(SceneId::LevelList));
 }
 
 void setting_panel::ShowStartAD() {

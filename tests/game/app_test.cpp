@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "app/GameApp.h"
 #include "app/GameState.h"
 #include "menu_steps.h"
+#include "root/GameApp.h"
 #include "screens/Main_Screen.h"
 #include "screens/loading_add.h"
 

@@ -48,13 +48,13 @@ class FontRasterizer : public ::testing::Test {
 };
 
 TEST_F(FontRasterizer, RendersWhiteTextOfTheMeasuredSize) {
-    const engine::FontSpec spec{"Game.ttf", 40};
-    const engine::Size size = fonts->measure(spec, "Loading...");
+    const engine::FontRequest request{"Game.ttf", 40};
+    const engine::Size size = fonts->measure(request, "Loading...");
     EXPECT_GT(size.width, 100);
     EXPECT_GT(size.height, 30);
     EXPECT_LT(size.height, 80);
 
-    const auto image = fonts->render(spec, "Loading...", engine::TextHAlignment::LEFT);
+    const auto image = fonts->render(request, "Loading...", engine::TextHAlignment::LEFT);
     ASSERT_TRUE(image.has_value());
     EXPECT_EQ(image->width, static_cast<int>(size.width));
     EXPECT_EQ(image->height, static_cast<int>(size.height));
@@ -80,9 +80,9 @@ TEST_F(FontRasterizer, BiggerSizeMeasuresBigger) {
 }
 
 TEST_F(FontRasterizer, LinesStackAndAlign) {
-    const engine::FontSpec spec{"Game.ttf", 30};
-    const engine::Size one = fonts->measure(spec, "WWWWWW");
-    const engine::Size two = fonts->measure(spec, "WWWWWW\nii");
+    const engine::FontRequest request{"Game.ttf", 30};
+    const engine::Size one = fonts->measure(request, "WWWWWW");
+    const engine::Size two = fonts->measure(request, "WWWWWW\nii");
     EXPECT_EQ(two.width, one.width);
     EXPECT_GT(two.height, one.height * 1.5f);
 
@@ -96,7 +96,7 @@ TEST_F(FontRasterizer, LinesStackAndAlign) {
         {engine::TextHAlignment::RIGHT, false, true},
     };
     for (const auto& c : cases) {
-        const auto image = fonts->render(spec, "WWWWWW\nii", c.align);
+        const auto image = fonts->render(request, "WWWWWW\nii", c.align);
         ASSERT_TRUE(image.has_value());
         const auto [first, last] = inkedColumns(*image, half, image->height);
         const int width = image->width;
@@ -106,9 +106,9 @@ TEST_F(FontRasterizer, LinesStackAndAlign) {
 }
 
 TEST_F(FontRasterizer, MissingFontGivesNothing) {
-    const engine::FontSpec spec{"Missing.ttf", 30};
-    EXPECT_EQ(fonts->measure(spec, "text"), (engine::Size{}));
-    EXPECT_FALSE(fonts->render(spec, "text", engine::TextHAlignment::LEFT).has_value());
+    const engine::FontRequest request{"Missing.ttf", 30};
+    EXPECT_EQ(fonts->measure(request, "text"), (engine::Size{}));
+    EXPECT_FALSE(fonts->render(request, "text", engine::TextHAlignment::LEFT).has_value());
     EXPECT_FALSE(fonts->render({"Game.ttf", 30}, "", engine::TextHAlignment::LEFT).has_value());
 }
 

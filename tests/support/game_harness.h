@@ -2,7 +2,7 @@
 // The whole game on the headless platform, started like the host starts it. Every instance
 // begins from a fresh process state and leaves none behind.
 
-#include "app/GameApp.h"
+#include "root/GameApp.h"
 #include "support/harness.h"
 
 namespace qbtest {

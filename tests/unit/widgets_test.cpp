@@ -84,10 +84,11 @@ TEST_F(WidgetsTest, LabelsMeasureThroughTheRasterizerAndAreEmptyWithoutOne) {
     EXPECT_EQ(plain->getContentSize(), (Size{0, 0}));
 
     struct Fonts : FontRasterizer {
-        Size measure(const FontSpec& f, const std::string& text) override {
+        Size measure(const FontRequest& f, const std::string& text) override {
             return {f.size * 0.5f * static_cast<float>(text.size()), f.size};
         }
-        std::optional<Image> render(const FontSpec&, const std::string&, TextHAlignment) override {
+        std::optional<Image> render(const FontRequest&, const std::string&,
+                                    TextHAlignment) override {
             return std::nullopt;
         }
     } fonts;

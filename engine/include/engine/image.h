@@ -35,7 +35,7 @@ class ImageCodec {
 enum class TextHAlignment { LEFT, CENTER, RIGHT };
 enum class TextVAlignment { TOP, CENTER, BOTTOM };
 
-struct FontSpec {
+struct FontRequest {
     std::string font;  // a ".ttf" asset name, or a system font name
     float size = 12.0f;
 };
@@ -44,9 +44,9 @@ struct FontSpec {
 class FontRasterizer {
   public:
     virtual ~FontRasterizer() = default;
-    virtual Size measure(const FontSpec& font, const std::string& text) = 0;
+    virtual Size measure(const FontRequest& font, const std::string& text) = 0;
     // White text on transparent; the label tints it.
-    virtual std::optional<Image> render(const FontSpec& font, const std::string& text,
+    virtual std::optional<Image> render(const FontRequest& font, const std::string& text,
                                         TextHAlignment align) = 0;
 };
 

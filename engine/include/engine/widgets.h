@@ -38,7 +38,7 @@ class Label : public Node {
   private:
     void relayout();
     std::string text_;
-    FontSpec font_;
+    FontRequest font_;
     Size dimensions_;
     TextHAlignment hAlign_ = TextHAlignment::LEFT;
     TextVAlignment vAlign_ = TextVAlignment::TOP;

@@ -19,7 +19,7 @@
 #include "services/sinks.h"
 #include "services/stop_signals.h"
 
-#include "app/GameApp.h"
+#include "root/GameApp.h"
 
 namespace desktop {
 namespace {

@@ -95,8 +95,8 @@ class TtfFontRasterizer : public engine::FontRasterizer {
     TtfFontRasterizer(const TtfFontRasterizer&) = delete;
     TtfFontRasterizer& operator=(const TtfFontRasterizer&) = delete;
 
-    engine::Size measure(const engine::FontSpec& spec, const std::string& text) override {
-        TTF_Font* const font = fontFor(spec);
+    engine::Size measure(const engine::FontRequest& request, const std::string& text) override {
+        TTF_Font* const font = fontFor(request);
         if (font == nullptr)
             return {};
         const auto lines = splitLines(text);
@@ -106,9 +106,9 @@ class TtfFontRasterizer : public engine::FontRasterizer {
         return {static_cast<float>(width), static_cast<float>(textHeight(font, lines.size()))};
     }
 
-    std::optional<engine::Image> render(const engine::FontSpec& spec, const std::string& text,
+    std::optional<engine::Image> render(const engine::FontRequest& request, const std::string& text,
                                         engine::TextHAlignment align) override {
-        TTF_Font* const font = fontFor(spec);
+        TTF_Font* const font = fontFor(request);
         if (font == nullptr || text.empty())
             return std::nullopt;
         const auto lines = splitLines(text);
@@ -175,18 +175,18 @@ class TtfFontRasterizer : public engine::FontRasterizer {
         }
     }
 
-    TTF_Font* fontFor(const engine::FontSpec& spec) {
+    TTF_Font* fontFor(const engine::FontRequest& request) {
         if (!ready_)
             return nullptr;
-        const int size = std::max(1, static_cast<int>(std::lround(spec.size)));
-        const auto key = std::make_pair(spec.font, size);
+        const int size = std::max(1, static_cast<int>(std::lround(request.size)));
+        const auto key = std::make_pair(request.font, size);
         const auto found = fonts_.find(key);
         if (found != fonts_.end())
             return found->second.font.get();
         OpenFont& opened = fonts_[key];
-        opened = open(spec.font, size);
+        opened = open(request.font, size);
         if (!opened.font)
-            engine::log("sdl", "font %s can't be opened", spec.font.c_str());
+            engine::log("sdl", "font %s can't be opened", request.font.c_str());
         return opened.font.get();
     }
 

@@ -1,10 +1,10 @@
-#include "app/GameApp.h"
+#include "root/GameApp.h"
 
 #include "app/GameState.h"
+#include "app/SceneRouter.h"
 #include "app/SoundSwitch.h"
 #include "bridge/AdSdkBridge.h"
 #include "engine/engine.h"
-#include "screens/loading_add.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ bool GameApp::applicationDidFinishLaunching() {
     audio.setBackgroundMusicVolume(kMusicVolume);
 
     AdSdkBridge::Show_Banner_Bottom();
-    director->runWithScene(loading_add::createScene());
+    director->runWithScene(makeScene(SceneId::Loading));
     return true;
 }
 
