@@ -4,6 +4,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,22 +18,25 @@ inline uint32_t readBigEndian32(const std::vector<uint8_t>& bytes, size_t at) {
            (uint32_t{bytes[at + 2]} << 8) | bytes[at + 3];
 }
 
-inline void appendBigEndian32(std::vector<uint8_t>& out, uint32_t value) {
+template <typename Out>
+Out writeBigEndian32(Out out, uint32_t value) {
     for (int shift = 24; shift >= 0; shift -= 8)
-        out.push_back(static_cast<uint8_t>(value >> shift));
+        *out++ = static_cast<uint8_t>(value >> shift);
+    return out;
 }
 
 // `png` with a bKGD chunk (white) inserted right after IHDR, as the asset pipeline writes them.
 inline std::vector<uint8_t> withBackgroundChunk(const std::vector<uint8_t>& png) {
     constexpr size_t kAfterHeader = 8 + 8 + 13 + 4;
-    std::vector<uint8_t> chunk;
-    appendBigEndian32(chunk, 6);
     const uint8_t body[] = {'b', 'K', 'G', 'D', 0xff, 0xff, 0xff, 0xff, 0xff, 0xff};
-    chunk.insert(chunk.end(), std::begin(body), std::end(body));
-    appendBigEndian32(chunk, static_cast<uint32_t>(crc32(0, body, sizeof body)));
-    std::vector<uint8_t> out(png.begin(), png.begin() + kAfterHeader);
-    out.insert(out.end(), chunk.begin(), chunk.end());
-    out.insert(out.end(), png.begin() + kAfterHeader, png.end());
+    // Written into room made first: growing the vector piece by piece trips GCC 12's
+    // -Wstringop-overflow at -O3.
+    std::vector<uint8_t> out(png.size() + 4 + sizeof body + 4);
+    auto at = std::copy(png.begin(), png.begin() + kAfterHeader, out.begin());
+    at = writeBigEndian32(at, 6);
+    at = std::copy(std::begin(body), std::end(body), at);
+    at = writeBigEndian32(at, static_cast<uint32_t>(crc32(0, body, sizeof body)));
+    std::copy(png.begin() + kAfterHeader, png.end(), at);
     return out;
 }
 

@@ -51,6 +51,7 @@ class GLView {
 class TransitionFade : public Scene {
   public:
     static std::unique_ptr<TransitionFade> create(double duration, std::unique_ptr<Scene> next);
+    using Scene::init;
     bool init(double duration, std::unique_ptr<Scene> next);
     double getDuration() const { return duration_; }
     Scene* getInScene() const { return in_.get(); }

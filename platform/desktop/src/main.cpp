@@ -5,6 +5,7 @@
 
 #include "desktop/headless_run.h"
 #include "desktop/options.h"
+#include "desktop/uncaught.h"
 #include "desktop/windowed_run.h"
 #include "services/input_recorder.h"
 #include "services/input_script.h"
@@ -60,7 +61,9 @@ int main(int argc, char** argv) {
             return argumentError("--record: cannot write " + services::quoted(*options.recordFile));
     }
     services::installStopSignals();
-    if (!options.headless)
-        return desktop::runWindowed(options, std::move(script), recorder.get());
-    return desktop::runHeadless(options, std::move(script), recorder.get());
+    return desktop::runCatching([&] {
+        if (!options.headless)
+            return desktop::runWindowed(options, std::move(script), recorder.get());
+        return desktop::runHeadless(options, std::move(script), recorder.get());
+    });
 }

@@ -1,7 +1,10 @@
 #include "services/file_system.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -39,6 +42,21 @@ std::string absoluteFolder(const std::string& folder) {
     return withoutTrailingSeparator(ec ? folder : absolute.lexically_normal().string());
 }
 
+// A new file of its own beside `path`: files are written from more than one thread, and a
+// temporary two writes shared would be truncated under one and renamed away under the other.
+// Opened like fopen would (the umask decides its mode). Returns the descriptor, or -1.
+int createTemporaryBeside(const std::string& path, std::string& temporary) {
+    static std::atomic<uint64_t> writes{0};
+    // A crashed run of the same process id may have left one behind: take the next name.
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        temporary = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(writes++);
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
 }  // namespace
 
 bool writeFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes) {
@@ -46,10 +64,16 @@ bool writeFileAtomically(const std::string& path, const std::vector<uint8_t>& by
     const fs::path target(path);
     if (target.has_parent_path())
         fs::create_directories(target.parent_path(), ec);
-    const std::string temporary = path + ".tmp-" + std::to_string(::getpid());
-    std::FILE* out = std::fopen(temporary.c_str(), "wb");
-    if (out == nullptr)
+    std::string temporary;
+    const int fd = createTemporaryBeside(path, temporary);
+    if (fd < 0)
         return false;
+    std::FILE* out = ::fdopen(fd, "wb");
+    if (out == nullptr) {
+        ::close(fd);
+        std::remove(temporary.c_str());
+        return false;
+    }
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
     const bool closed = std::fclose(out) == 0;
     if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {

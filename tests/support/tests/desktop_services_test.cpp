@@ -2,7 +2,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
+#include <thread>
 
 #include "engine/director.h"
 #include "headless/recorders.h"
@@ -206,6 +208,38 @@ TEST(FileSystem, WritableFolderIsCreatedAndWrittenAtomically) {
     EXPECT_TRUE(files.writeFileAtomically(files.writablePath() + "/full.png", {'Q'}));
     EXPECT_EQ(dir.read("data/deeper/ScreenShot.png"), "P");
     EXPECT_EQ(dir.read("data/deeper/full.png"), "Q");
+}
+
+// Screenshots and settings are written from two threads: each write has a temporary of its own.
+TEST(FileSystem, WritesFromTwoThreadsAtOnceEachLandWholeAndLeaveNoTemporary) {
+    const TempDir dir;
+    const std::string path = dir.file("shot.png");
+    const std::vector<uint8_t> a(64 * 1024, 'a');
+    const std::vector<uint8_t> b(64 * 1024, 'b');
+    std::atomic<int> failed{0};
+    const auto writeMany = [&](const std::vector<uint8_t>& bytes) {
+        for (int i = 0; i < 300; ++i) {
+            if (!services::writeFileAtomically(path, bytes))
+                ++failed;
+        }
+    };
+    std::thread other(writeMany, std::cref(b));
+    writeMany(a);
+    other.join();
+    EXPECT_EQ(failed, 0);
+    const std::string content = dir.read("shot.png");
+    EXPECT_TRUE(content == std::string(a.begin(), a.end()) ||
+                content == std::string(b.begin(), b.end()));
+    size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        ++files;
+    EXPECT_EQ(files, 1u);
+    // As fopen would have made it: the umask decides.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0666 & ~mask);
 }
 
 TEST(Paths, AssetFolderPrefersTheOptionThenTheBinarysFolderThenTheInstalledOneThenTheBuildTree) {
