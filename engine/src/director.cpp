@@ -106,7 +106,7 @@ Director::Director(const Services& services)
     : services_(services),
       scheduler_(std::make_unique<Scheduler>()),
       audio_(std::make_unique<AudioEngine>(services.audio, this)),
-      host_(std::make_unique<HostBridge>(services.host, this)),
+      host_(std::make_unique<HostBridge>(services.host, this, services.traceEveryQuery)),
       textures_(std::make_unique<TextureCache>(services.files, services.images)),
       random_(std::make_unique<Random>(services.seed)),
       impl_(std::make_unique<Impl>()) {

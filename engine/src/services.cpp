@@ -1,5 +1,6 @@
 // The engine's fronts over the platform services: settings, audio, host, log, random.
 
+#include <atomic>
 #include <charconv>
 #include <cstdarg>
 #include <cstdio>
@@ -116,8 +117,8 @@ void AudioEngine::setEffectsVolume(float volume) {
 
 // --- host ---
 
-HostBridge::HostBridge(HostChannel* channel, Director* director)
-    : channel_(channel), director_(director) {}
+HostBridge::HostBridge(HostChannel* channel, Director* director, bool traceEveryQuery)
+    : channel_(channel), director_(director), traceEveryQuery_(traceEveryQuery) {}
 
 void HostBridge::callStaticVoidMethod(const std::string& classPath, const std::string& method,
                                       const std::string& signature) {
@@ -138,14 +139,26 @@ void HostBridge::callStaticVoidMethod(const std::string& classPath, const std::s
 std::string HostBridge::callStaticStringMethod(const std::string& classPath,
                                                const std::string& method,
                                                const std::string& signature) {
-    if (director_ != nullptr)
-        director_->trace("host", method);
-    if (channel_ == nullptr)
-        return {};
-    return channel_->callStaticString(classPath, method, signature).value_or("");
+    const std::string answer =
+        channel_ != nullptr ? channel_->callStaticString(classPath, method, signature).value_or("")
+                            : std::string();
+    const auto last = lastAnswers_.find(method);
+    const bool changed = last == lastAnswers_.end() || last->second != answer;
+    if (director_ != nullptr && (changed || traceEveryQuery_))
+        director_->trace("host", answer.empty() ? method : method + " " + answer);
+    lastAnswers_[method] = answer;
+    return answer;
 }
 
 // --- log ---
+
+namespace {
+std::atomic<LogSink*> defaultLogSink{nullptr};
+}  // namespace
+
+void setDefaultLogSink(LogSink* sink) {
+    defaultLogSink = sink;
+}
 
 void log(const char* tag, const char* format, ...) {
     std::va_list args;
@@ -160,6 +173,8 @@ void log(const char* tag, const char* format, ...) {
     va_end(args);
     Director* d = Director::getInstance();
     LogSink* sink = d != nullptr ? d->getServices().log : nullptr;
+    if (sink == nullptr)
+        sink = defaultLogSink;
     if (sink != nullptr)
         sink->write(tag, line);
     else

@@ -42,7 +42,7 @@ program="$(sed -n 's/^Exec=//p' "$entry")"
 
 # Started from elsewhere, without --assets: the loading screen, then the title, nothing missing.
 cd "$work"
-"$prefix/bin/quenbrook" --headless --run-for 8 --trace --data "$work/data" \
+"$prefix/bin/quenbrook" --headless --run-for 8 --trace --verbose --data "$work/data" \
     >"$work/trace.txt" 2>"$work/log.txt" || fail "the headless run failed: $(cat "$work/log.txt")"
 grep -q ' scene Main_Screen$' "$work/trace.txt" || fail "no title screen: $(cat "$work/trace.txt")"
 if grep -q 'cannot load' "$work/log.txt"; then
@@ -63,7 +63,14 @@ fi
 
 # And the folder it read is the installed one: a picture taken out of it is missed.
 rm "$prefix/share/quenbrook/MS_TL_24.png"
-"$prefix/bin/quenbrook" --headless --run-for 0.1 --data "$work/data" >/dev/null 2>"$work/log.txt"
+"$prefix/bin/quenbrook" --headless --run-for 0.1 --data "$work/data" --log "$work/log.txt" >/dev/null
 grep -q 'cannot load picture MS_TL_24.png' "$work/log.txt" ||
     fail "the installed binary did not read share/quenbrook"
-echo "installed and started from $prefix"
+
+# The uninstall target takes back every file the install put in place.
+"$cmake" --build "$build" --target uninstall >"$work/uninstall.log" ||
+    fail "uninstall failed: $(cat "$work/uninstall.log")"
+left="$(find "$prefix" -type f)"
+[[ -z "$left" ]] || fail "left after uninstall: $left"
+[[ ! -e "$prefix/share/quenbrook" ]] || fail "share/quenbrook is still there after uninstall"
+echo "installed, started and uninstalled in $prefix"

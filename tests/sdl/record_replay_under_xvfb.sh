@@ -13,7 +13,7 @@ mkdir -p "$work"
 # The back key on the title screen comes from the script: a scripted window answers the host's
 # exit question "stay" by itself instead of waiting for a person.
 printf '9.5 key 6\n' >"$work/script.txt"
-"$binary" --run-for 12 --trace --mute --data "$work/window-data" --input "$work/script.txt" \
+"$binary" --run-for 12 --trace=all --mute --data "$work/window-data" --input "$work/script.txt" \
     --record "$work/recorded.txt" >"$work/window-trace.txt" 2>"$work/window-log.txt" &
 game=$!
 
@@ -25,7 +25,7 @@ if [[ -z "$window" ]]; then
 fi
 # Clicks, a drag and keys while the loading screen runs (it takes them and does nothing), then
 # Play on the title screen after the script's back key, going by the game's own clock (every
-# step traces the banner height), however slowly the machine runs it.
+# step traces the banner height with --trace=all), however slowly the machine runs it.
 xdotool mousemove --window "$window" 500 400 click 1
 xdotool mousemove --window "$window" 100 100 mousedown 1 mousemove --window "$window" 300 200 \
     mouseup 1
@@ -47,7 +47,7 @@ grep -q ' down 275 181$' "$work/recorded.txt" || {
     exit 1
 }
 seed="$(sed -n 's/^# seed \([0-9]*\)$/\1/p' "$work/recorded.txt")"
-"$binary" --headless --run-for 12 --trace --seed "$seed" --data "$work/replay-data" \
+"$binary" --headless --run-for 12 --trace=all --seed "$seed" --data "$work/replay-data" \
     --input "$work/recorded.txt" >"$work/replay-trace.txt" 2>"$work/replay-log.txt"
 if ! diff -u "$work/window-trace.txt" "$work/replay-trace.txt"; then
     echo "the headless replay traced something else" >&2

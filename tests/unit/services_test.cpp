@@ -98,7 +98,36 @@ TEST_F(ServicesTest, AudioAndHostCallsAreTracedAndForwarded) {
     EXPECT_EQ(trace.lines, (std::vector<std::string>{
                                "1.000 music BG_sound.mp3", "1.000 sound tap button.mp3",
                                "1.000 host Show_Banner", "1.000 host ShareImageAndroidJNI /p.png",
-                               "1.000 host Get_Banner_Height", "1.000 host missing"}));
+                               "1.000 host Get_Banner_Height 90", "1.000 host missing"}));
+}
+
+// The banner height is asked every frame: its trace line would drown the rest.
+TEST_F(ServicesTest, AQueryIsTracedWhenItsAnswerChangesOrEveryTimeWhenAsked) {
+    struct Channel : HostChannel {
+        std::string height = "0";
+        void callStaticVoid(const std::string&, const std::string&, const std::string&,
+                            const std::optional<std::string>&) override {}
+        std::optional<std::string> callStaticString(const std::string&, const std::string&,
+                                                    const std::string&) override {
+            return height;
+        }
+    } host;
+    const auto askFiveTimes = [&](bool everyTime) {
+        trace.lines.clear();
+        director.reset();
+        services.host = &host;
+        services.traceEveryQuery = everyTime;
+        director = std::make_unique<Director>(services);
+        for (const char* height : {"0", "0", "96", "96", "0"}) {
+            host.height = height;
+            director->getHost().callStaticStringMethod("org/x/A", "Get_Banner_Height", "()");
+        }
+        return trace.lines;
+    };
+    EXPECT_EQ(askFiveTimes(false), (std::vector<std::string>{"0.000 host Get_Banner_Height 0",
+                                                             "0.000 host Get_Banner_Height 96",
+                                                             "0.000 host Get_Banner_Height 0"}));
+    EXPECT_EQ(askFiveTimes(true).size(), 5u);
 }
 
 TEST_F(ServicesTest, LogLinesGoToTheSinkFormatted) {

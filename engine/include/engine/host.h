@@ -1,6 +1,8 @@
 #pragma once
-// The engine's helper for static host methods (JNI on Android): traces each call by method name.
+// The engine's helper for static host methods (JNI on Android): traces each call by method name,
+// a query with its answer.
 
+#include <map>
 #include <optional>
 #include <string>
 
@@ -11,7 +13,7 @@ class Director;
 
 class HostBridge {
   public:
-    HostBridge(HostChannel* channel, Director* director);
+    HostBridge(HostChannel* channel, Director* director, bool traceEveryQuery = false);
     void callStaticVoidMethod(const std::string& classPath, const std::string& method,
                               const std::string& signature);
     void callStaticVoidMethod(const std::string& classPath, const std::string& method,
@@ -23,6 +25,8 @@ class HostBridge {
   private:
     HostChannel* channel_;
     Director* director_;
+    bool traceEveryQuery_;
+    std::map<std::string, std::string> lastAnswers_;  // by method
 };
 
 }  // namespace engine

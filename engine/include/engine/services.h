@@ -103,6 +103,9 @@ struct Services {
     // Makes a window-sized offscreen renderer for render textures; null when unsupported.
     std::function<std::unique_ptr<Renderer>()> makeOffscreenRenderer;
     uint64_t seed = 1;
+    // Off, a host query (a static method with an answer) is traced only when its answer differs
+    // from the last one: the banner height is asked every frame.
+    bool traceEveryQuery = false;
 };
 
 }  // namespace engine

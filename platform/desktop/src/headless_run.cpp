@@ -8,6 +8,7 @@
 #include <optional>
 #include <thread>
 
+#include "desktop/run_start.h"
 #include "desktop/screenshots.h"
 #include "engine/log.h"
 #include "headless/headless_platform.h"
@@ -37,8 +38,10 @@ void shutDownGame(headless::HeadlessPlatform& platform) {
     gameNativeShutdown();
 }
 
-// The desktop stand-ins for the host; nobody is there to answer a question or look at a page.
-host::DesktopHostConfig desktopHost(headless::HeadlessPlatform& platform, const Options& options) {
+// The desktop stand-ins for the host; nobody is there to look at a page, and the script answers
+// the exit question. Leaving ends the run at the end of its step.
+host::DesktopHostConfig desktopHost(headless::HeadlessPlatform& platform, const Options& options,
+                                    ExitAnswers& answers, bool& leaving) {
     host::DesktopHostConfig config;
     config.settings = &platform.settings();
     config.writableFolder = platform.dataDir();
@@ -49,6 +52,8 @@ host::DesktopHostConfig desktopHost(headless::HeadlessPlatform& platform, const 
     config.traceAnswer = [&platform](const std::string& answer) {
         platform.director().trace("host", answer);
     };
+    config.confirmExit = [&answers] { return answers.answer(); };
+    config.quit = [&leaving] { leaving = true; };
     return config;
 }
 
@@ -80,10 +85,9 @@ void stepMeasured(headless::HeadlessPlatform& platform, services::FrameStats& st
 }  // namespace
 
 int runHeadless(const Options& options, services::InputScript script,
-                services::InputRecorder* recorder) {
+                services::InputRecorder* recorder, engine::LogSink* log) {
     if (!options.screenshotsAt.empty() || options.screenshot)
         keepFreedPictureMemory();
-    services::StderrLogSink log;
     services::StreamTraceSink trace(stdout);
     std::optional<host::DesktopChannel> host;
     headless::HeadlessConfig config;
@@ -94,20 +98,24 @@ int runHeadless(const Options& options, services::InputScript script,
     config.seed = chooseSeed(options);
     config.bannerPx = options.bannerPx;
     config.traceForward = options.trace ? &trace : nullptr;
-    config.logForward = &log;
+    config.logForward = log;
+    config.traceEveryQuery = options.traceAll;
     config.keepRecords = false;  // everything goes straight on
     // A step nobody sees needs drawing only for its figures.
     config.drawSteps = options.stats;
     headless::HeadlessPlatform platform(config);
-    host.emplace(desktopHost(platform, options));
+    ExitAnswers answers({}, recorder);
+    bool leaving = false;
+    host.emplace(desktopHost(platform, options, answers, leaving));
     platform.host().setForward(&*host);
     if (options.trace)
-        trace.event(0.0, "seed", std::to_string(config.seed));
+        traceRunStart(trace, options, config.seed);
 
+    services::ScriptPlayer player(std::move(script), platform);
+    answers.follow(&player, &platform);
     platform.recordInto(recorder);
     launchGame(platform);
 
-    services::ScriptPlayer player(std::move(script), platform);
     const uint64_t endTick = options.runFor ? services::dueTick(*options.runFor) : UINT64_MAX;
     const auto started = std::chrono::steady_clock::now();
     services::FrameStats stats;
@@ -119,7 +127,7 @@ int runHeadless(const Options& options, services::InputScript script,
             pictures.takeWritten(),
             [&pictures, path](engine::Image image) { pictures.save(std::move(image), path); });
     };
-    while (platform.ticks() < endTick && !services::stopRequested()) {
+    while (platform.ticks() < endTick && !leaving && !services::stopRequested()) {
         player.injectDue();
         if (options.stats) {
             stepMeasured(platform, stats);

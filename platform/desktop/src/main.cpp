@@ -7,9 +7,11 @@
 #include "desktop/options.h"
 #include "desktop/uncaught.h"
 #include "desktop/windowed_run.h"
+#include "engine/log.h"
 #include "services/input_recorder.h"
 #include "services/input_script.h"
 #include "services/quoted.h"
+#include "services/sinks.h"
 #include "services/stop_signals.h"
 
 namespace {
@@ -60,10 +62,24 @@ int main(int argc, char** argv) {
         if (!recorder)
             return argumentError("--record: cannot write " + services::quoted(*options.recordFile));
     }
+    // The game's log lines only when asked for: a player's terminal stays quiet.
+    std::unique_ptr<engine::LogSink> log;
+    if (options.logFile) {
+        log = services::FileLogSink::open(*options.logFile);
+        if (!log)
+            return argumentError("--log: cannot write " + services::quoted(*options.logFile));
+    } else if (options.verbose) {
+        log = std::make_unique<services::StderrLogSink>();
+    } else {
+        log = std::make_unique<services::SilentLogSink>();
+    }
+    engine::setDefaultLogSink(log.get());
     services::installStopSignals();
-    return desktop::runCatching([&] {
+    const int code = desktop::runCatching([&] {
         if (!options.headless)
-            return desktop::runWindowed(options, std::move(script), recorder.get());
-        return desktop::runHeadless(options, std::move(script), recorder.get());
+            return desktop::runWindowed(options, std::move(script), recorder.get(), log.get());
+        return desktop::runHeadless(options, std::move(script), recorder.get(), log.get());
     });
+    engine::setDefaultLogSink(nullptr);
+    return code;
 }

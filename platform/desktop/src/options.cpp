@@ -66,6 +66,10 @@ std::optional<Error> applyValue(Options& o, std::string_view name, std::string_v
             return "--seed needs a whole number, got " + services::quoted(value);
         o.seed = *s;
         o.seedGiven = true;
+    } else if (name == "--log") {
+        if (value.empty())
+            return Error("--log needs a file path");
+        o.logFile = std::string(value);
     } else if (name == "--assets") {
         if (value.empty())
             return Error("--assets needs a folder");
@@ -99,6 +103,8 @@ bool applyFlag(Options& o, std::string_view name) {
         return o.trace = true;
     if (name == "--fullscreen")
         return o.fullscreen = true;
+    if (name == "--verbose")
+        return o.verbose = true;
     if (name == "--mute")
         return o.mute = true;
     if (name == "--stats")
@@ -122,11 +128,15 @@ std::variant<Options, std::string> parseOptions(int argc, char** argv) {
         }
         if (!inlineValue && applyFlag(options, name))
             continue;
+        if (name == "--trace" && inlineValue == "all") {
+            options.trace = options.traceAll = true;
+            continue;
+        }
         if (!name.starts_with("-"))
             return "unexpected argument " + services::quoted(arg);
         static constexpr std::string_view kValued[] = {
-            "--run-for", "--screenshot", "--screenshot-at", "--input",  "--record",
-            "--seed",    "--assets",     "--data",          "--window", "--banner"};
+            "--run-for", "--screenshot", "--screenshot-at", "--input",  "--record", "--seed",
+            "--assets",  "--data",       "--window",        "--banner", "--log"};
         bool valued = false;
         for (const auto v : kValued)
             valued = valued || v == name;
@@ -160,6 +170,10 @@ std::string usageText() {
            "  --record FILE         write what enters the game (mouse, keys, focus, script)\n"
            "                        as a script of timed input, the seed on a comment line\n"
            "  --trace               print scene, overlay, host, sound and music events\n"
+           "                        (a host query only when its answer changes)\n"
+           "  --trace=all           the same with every host query\n"
+           "  --log FILE            write the game's log lines to FILE\n"
+           "  --verbose             write the game's log lines to stderr\n"
            "  --seed N              seed of the shared random generator\n"
            "  --assets DIR          read assets from DIR\n"
            "  --data DIR            write settings and screenshots into DIR\n"

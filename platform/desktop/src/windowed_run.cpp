@@ -1,7 +1,9 @@
 #include "desktop/windowed_run.h"
 
+#include <cstdio>
 #include <optional>
 
+#include "desktop/run_start.h"
 #include "desktop/window_loop.h"
 #include "host/desktop_channel.h"
 #include "sdl/factories.h"
@@ -33,30 +35,38 @@ class GameInWindow : public WindowedGame {
   public:
     GameInWindow(const Options& options, services::DesktopFileSystem& files,
                  services::StreamTraceSink& trace, services::InputScript script,
-                 services::InputRecorder* recorder)
+                 services::InputRecorder* recorder, ExitAnswers& answers)
         : options_(options),
           files_(files),
           trace_(trace),
           script_(std::move(script)),
-          recorder_(recorder) {}
+          recorder_(recorder),
+          answers_(answers) {}
 
     void windowOpened(sdl::Window& window, engine::Services& services) override {
         images_ = sdl::makeImageCodec();
         showGameIcon(window, files_, *images_);
         fonts_ = sdl::makeFontRasterizer(&files_);
-        audio_ = options_.mute ? nullptr : sdl::makeAudioBackend(&files_);
+        if (!options_.mute) {
+            bool opened = false;
+            audio_ = sdl::makeAudioBackend(&files_, &opened);
+            if (!opened)
+                std::fputs("no sound device: playing silently\n", stderr);
+        }
         services.audio = audio_.get();
         services.images = images_.get();
         services.fonts = fonts_.get();
         services.seed = chooseSeed(options_);
+        services.traceEveryQuery = options_.traceAll;
         if (options_.trace)
-            trace_.event(0.0, "seed", std::to_string(services.seed));
+            traceRunStart(trace_, options_, services.seed);
     }
 
     engine::Application& launch(WindowLoop& loop) override {
         running_ = &loop;
         // --input plays into the window on its ticks, as it does into a headless run.
         player_.emplace(std::move(script_), loop);
+        answers_.follow(&*player_, &loop);
         loop.recordInto(recorder_);
         return *gameNativeInit();
     }
@@ -72,6 +82,7 @@ class GameInWindow : public WindowedGame {
         if (recorder_ != nullptr)
             recorder_->finish(loop.ticks());
         gameNativeShutdown();
+        answers_.follow(nullptr, nullptr);
         running_ = nullptr;
     }
 
@@ -87,6 +98,7 @@ class GameInWindow : public WindowedGame {
     services::StreamTraceSink& trace_;
     services::InputScript script_;
     services::InputRecorder* recorder_;
+    ExitAnswers& answers_;
     std::unique_ptr<engine::ImageCodec> images_;
     std::unique_ptr<engine::FontRasterizer> fonts_;
     std::unique_ptr<engine::AudioBackend> audio_;
@@ -97,26 +109,25 @@ class GameInWindow : public WindowedGame {
 }  // namespace
 
 int runWindowed(const Options& options, services::InputScript script,
-                services::InputRecorder* recorder) {
-    services::StderrLogSink log;
+                services::InputRecorder* recorder, engine::LogSink* log) {
     services::StreamTraceSink trace(stdout);
     services::DesktopFileSystem files(
         services::resolveAssetDir(options.assets, services::executableDir()),
         services::resolveDataDir(options.data));
     services::FileSettingsStore settings(files.writablePath() + "/settings.txt");
-    GameInWindow game(options, files, trace, std::move(script), recorder);
+    // A scripted run has nobody to answer: the script answers, else "stay" at once.
+    const bool scripted = options.inputFile || options.runFor;
+    ExitAnswers answers(
+        scripted ? std::function<bool()>()
+                 : [] { return sdl::askYesNo("Quenbrook", "Do you want to leave the game?"); },
+        recorder);
+    GameInWindow game(options, files, trace, std::move(script), recorder, answers);
 
     host::DesktopHostConfig hostConfig;
     hostConfig.settings = &settings;
     hostConfig.writableFolder = files.writablePath();
     hostConfig.bannerPx = options.bannerPx;
-    // A scripted run has nobody to answer: the question is answered "stay" at once.
-    const bool scripted = options.inputFile || options.runFor;
-    if (!scripted) {
-        hostConfig.confirmExit = [] {
-            return sdl::askYesNo("Quenbrook", "Do you want to leave the game?");
-        };
-    }
+    hostConfig.confirmExit = [&answers] { return answers.answer(); };
     hostConfig.traceAnswer = [](const std::string& answer) {
         if (auto* director = engine::Director::getInstance())
             director->trace("host", answer);
@@ -128,7 +139,7 @@ int runWindowed(const Options& options, services::InputScript script,
     services.settings = &settings;
     services.files = &files;
     services.host = &host;
-    services.log = &log;
+    services.log = log;
     services.trace = options.trace ? &trace : nullptr;
     return runInWindow(options, services, game);
 }

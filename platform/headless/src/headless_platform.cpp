@@ -124,6 +124,7 @@ HeadlessPlatform::HeadlessPlatform(HeadlessConfig config) : config_(std::move(co
         return makeCaptureRenderer();
     };
     services.seed = config_.seed;
+    services.traceEveryQuery = config_.traceEveryQuery;
     director_ = std::make_unique<engine::Director>(services);
 
     auto view = engine::GLView::create("Quenbrook");

@@ -1,6 +1,7 @@
 // Music and effects through SDL_mixer. When no device opens (or SDL_mixer isn't there), everything
 // is silently ignored.
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +18,22 @@ namespace sdl {
 namespace {
 
 constexpr int kChannels = 32;
+
+extern "C" void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// ALSA prints each failed step of finding a device on stderr (eight lines without a sound card)
+// before SDL hears it failed. The library SDL loads is the one found here, so its messages can
+// be turned off first. Without ALSA there is nothing to quiet.
+void quietAlsa() {
+    void* const alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (alsa == nullptr)
+        return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto* set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+        set(ignoreAlsaError);
+    // Kept loaded: SDL uses the same library, with the quiet handler in it.
+}
 
 int mixerVolume(float volume) {
     return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
@@ -99,11 +116,14 @@ class MixerAudio : public engine::AudioBackend {
         }
     }
 
+    bool isOpen() const { return open_; }
+
   private:
     void open() {
         mix_ = mixerLibrary();
         if (mix_ == nullptr)
             return;
+        quietAlsa();
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             engine::log("sdl", "no audio: %s", SDL_GetError());
             return;
@@ -193,8 +213,11 @@ class MixerAudio : public engine::AudioBackend {
 
 }  // namespace
 
-std::unique_ptr<engine::AudioBackend> makeAudioBackend(engine::FileSystem* files) {
-    return std::make_unique<MixerAudio>(files);
+std::unique_ptr<engine::AudioBackend> makeAudioBackend(engine::FileSystem* files, bool* opened) {
+    auto audio = std::make_unique<MixerAudio>(files);
+    if (opened != nullptr)
+        *opened = audio->isOpen();
+    return audio;
 }
 
 }  // namespace sdl

@@ -23,6 +23,8 @@ const char* actionWord(ScriptAction action) {
             return "background";
         case ScriptAction::FOREGROUND:
             return "foreground";
+        case ScriptAction::ANSWER:
+            return "answer";
     }
     return "?";
 }
@@ -66,6 +68,9 @@ std::string eventWords(const ScriptEvent& event) {
             break;
         case ScriptAction::KEY:
             line += " " + std::to_string(event.key);
+            break;
+        case ScriptAction::ANSWER:
+            line += event.leave ? " leave" : " stay";
             break;
         case ScriptAction::CANCEL:
         case ScriptAction::BACKGROUND:
@@ -121,6 +126,13 @@ void InputRecorder::background(uint64_t tick) {
 
 void InputRecorder::foreground(uint64_t tick) {
     write(tick, ScriptAction::FOREGROUND);
+}
+
+void InputRecorder::answer(uint64_t tick, bool leave) {
+    ScriptEvent event;
+    event.action = ScriptAction::ANSWER;
+    event.leave = leave;
+    writeLine(scriptTime(tick) + " " + eventWords(event));
 }
 
 void InputRecorder::finish(uint64_t tick) {

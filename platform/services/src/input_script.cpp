@@ -59,6 +59,8 @@ std::optional<ScriptAction> actionNamed(std::string_view word) {
         return ScriptAction::BACKGROUND;
     if (word == "foreground")
         return ScriptAction::FOREGROUND;
+    if (word == "answer")
+        return ScriptAction::ANSWER;
     return {};
 }
 
@@ -70,6 +72,7 @@ size_t argumentCount(ScriptAction action) {
         case ScriptAction::UP:
             return 2;
         case ScriptAction::KEY:
+        case ScriptAction::ANSWER:
             return 1;
         case ScriptAction::CANCEL:
         case ScriptAction::BACKGROUND:
@@ -104,6 +107,10 @@ std::optional<std::string> parseEvent(const std::vector<std::string_view>& words
             return "bad point " +
                    services::quoted(std::string(words[2]) + " " + std::string(words[3]));
         event.point = {*x, *y};
+    } else if (*action == ScriptAction::ANSWER) {
+        if (words[2] != "leave" && words[2] != "stay")
+            return "an answer is leave or stay, got " + services::quoted(words[2]);
+        event.leave = words[2] == "leave";
     } else if (wanted == 1) {
         const auto key = parseInteger<int>(words[2]);
         if (!key || *key < 0)

@@ -57,7 +57,18 @@ void ScriptPlayer::inject(const ScriptEvent& event) {
         case ScriptAction::FOREGROUND:
             target_.enterForeground();
             break;
+        case ScriptAction::ANSWER:
+            break;  // taken when the question comes
     }
+}
+
+std::optional<bool> ScriptPlayer::takeAnswer() {
+    const auto& events = script_.events;
+    while (nextAnswer_ < events.size() && events[nextAnswer_].action != ScriptAction::ANSWER)
+        ++nextAnswer_;
+    if (nextAnswer_ == events.size())
+        return std::nullopt;
+    return events[nextAnswer_++].leave;
 }
 
 bool ScriptPlayer::isFinished() const {

@@ -4,11 +4,23 @@
 
 namespace services {
 
-void StderrLogSink::write(const std::string& tag, const std::string& line) {
+void StreamLogSink::write(const std::string& tag, const std::string& line) {
     std::string text = line;
     while (!text.empty() && text.back() == '\n')
         text.pop_back();
-    std::fprintf(stderr, "%s: %s\n", tag.c_str(), text.c_str());
+    std::fprintf(out_, "%s: %s\n", tag.c_str(), text.c_str());
+    std::fflush(out_);
+}
+
+std::unique_ptr<FileLogSink> FileLogSink::open(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "w");
+    if (file == nullptr)
+        return nullptr;
+    return std::unique_ptr<FileLogSink>(new FileLogSink(file));
+}
+
+FileLogSink::~FileLogSink() {
+    std::fclose(file_);
 }
 
 std::string formatTraceLine(double gameSeconds, const std::string& kind, const std::string& text) {

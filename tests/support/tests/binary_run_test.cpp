@@ -78,7 +78,7 @@ TEST(BinaryRun, APictureDamagedInItsSecondChunkCostsOneLogLineWhenDrawn) {
         file.put(byte);
     }
     const BinaryRun run =
-        runBinary("--headless --run-for 1 --assets " + dir.file("assets") + " --data " +
+        runBinary("--headless --run-for 1 --verbose --assets " + dir.file("assets") + " --data " +
                   dir.file("data") + " --screenshot-at 0.5:" + dir.file("shot.png"));
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::string line = "engine: cannot load picture L1_BG.png\n";
@@ -114,6 +114,45 @@ TEST(BinaryRun, ARecordedRunReplaysToTheSameTrace) {
     ASSERT_EQ(replay.exitCode, 0) << replay.err;
     EXPECT_EQ(replay.out, original.out);
     EXPECT_NE(original.out.find("scene Level_1"), std::string::npos) << original.out;
+}
+
+// The title screen's exit question answered "leave" in the script ends the run there; the
+// recording keeps the answer, so its replay ends the same way.
+TEST(BinaryRun, ARecordedLeaveAnswerEndsTheReplayTheSameWay) {
+    const TempDir dir;
+    dir.write("script.txt", "9.5 key 6\n9.5 answer leave\n");
+    const std::string common = " --headless --run-for 20 --trace --seed 5 --data ";
+    const BinaryRun original =
+        runBinary(common + dir.file("d1") + " --input " + dir.file("script.txt") + " --record " +
+                  dir.file("recorded.txt"));
+    ASSERT_EQ(original.exitCode, 0) << original.err;
+    EXPECT_EQ(original.outLines().back().substr(6), "host popup1 leave") << original.out;
+    const std::string recorded = dir.read("recorded.txt");
+    EXPECT_NE(recorded.find(" answer leave\n"), std::string::npos) << recorded;
+    EXPECT_NE(recorded.find("# ended at 9.5"), std::string::npos) << recorded;
+
+    const BinaryRun replay =
+        runBinary(common + dir.file("d2") + " --input " + dir.file("recorded.txt"));
+    ASSERT_EQ(replay.exitCode, 0) << replay.err;
+    EXPECT_EQ(replay.out, original.out);
+}
+
+// A player's terminal stays quiet: the log lines go where they are asked for.
+TEST(BinaryRun, LogLinesOnlyWithLogOrVerbose) {
+    const TempDir dir;
+    const std::string run = "--headless --run-for 1 --data " + dir.file("d") + " ";
+    const std::string startLine = "main: gameNativeInit";
+    const BinaryRun quiet = runBinary(run);
+    EXPECT_EQ(quiet.exitCode, 0);
+    EXPECT_EQ(quiet.out + quiet.err, "");
+    const BinaryRun verbose = runBinary(run + "--verbose");
+    EXPECT_NE(verbose.err.find(startLine), std::string::npos) << verbose.err;
+    const BinaryRun logged = runBinary(run + "--log " + dir.file("game.log"));
+    EXPECT_EQ(logged.err, "");
+    EXPECT_NE(dir.read("game.log").find(startLine), std::string::npos);
+    const BinaryRun unwritable = runBinary(run + "--log " + dir.file("d"));
+    EXPECT_EQ(unwritable.exitCode, 2);
+    EXPECT_EQ(unwritable.err, "quenbrook: --log: cannot write '" + dir.file("d") + "'\n");
 }
 
 // Without --stats no step is drawn unless captured; the game plays the same.

@@ -174,7 +174,7 @@ TEST(Binary, StartsPastAPipeOrAFolderInPlaceOfTheSettingsFile) {
         else
             std::filesystem::create_directory(settings);
         const BinaryRun run =
-            runBinary("--headless --run-for 8 --trace --data " + dir.file("data"));
+            runBinary("--headless --run-for 8 --trace --verbose --data " + dir.file("data"));
         EXPECT_EQ(run.exitCode, 0) << run.err;
         EXPECT_NE(run.out.find("scene Main_Screen"), std::string::npos) << run.out;
         EXPECT_NE(run.err.find("settings: "), std::string::npos) << run.err;

@@ -68,14 +68,14 @@ TEST(InputScript, RecordedTimesPlayBackAtTheirTick) {
 TEST(InputScript, EveryEventWrittenReadsBackTheSame) {
     const auto parsed = services::parseInputScript(
         "0.25 tap 1.5 -2\n1 down 0.1 767.9\n1 move 1e-3 3\n2 up 4 5\n2 cancel\n3 key 6\n"
-        "4 background\n4.5 foreground\n");
+        "4 background\n4.5 foreground\n5 answer leave\n6 answer stay\n");
     ASSERT_TRUE(std::holds_alternative<services::InputScript>(parsed));
     std::string written;
     for (const auto& event : std::get<services::InputScript>(parsed).events)
         written += services::scriptLine(event) + "\n";
     EXPECT_EQ(written,
               "0.25 tap 1.5 -2\n1 down 0.1 767.9\n1 move 0.001 3\n2 up 4 5\n2 cancel\n"
-              "3 key 6\n4 background\n4.5 foreground\n");
+              "3 key 6\n4 background\n4.5 foreground\n5 answer leave\n6 answer stay\n");
 }
 
 TEST(InputScript, EmptyAndCommentOnlyScriptsHaveNoEvents) {
@@ -118,6 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Malformed{"1.0 up 1 inf", "line 1: bad point '1 inf'"},
                     Malformed{"1.0 key back", "line 1: bad key code 'back'"},
                     Malformed{"1.0 key -6", "line 1: bad key code '-6'"},
+                    Malformed{"1.0 answer yes", "line 1: an answer is leave or stay, got 'yes'"},
                     Malformed{"1.0 \x1b[2Jboom", "line 1: unknown event '\\x1b[2Jboom'"},
                     Malformed{"\n# ok\n5 tap 1 2\n4 tap 1 2", "line 4: time goes back"}));
 

@@ -62,7 +62,10 @@ TEST(Options, EveryOptionIsRead) {
                               "--fullscreen",
                               "--banner",
                               "96",
-                              "--mute"});
+                              "--mute",
+                              "--log",
+                              "game.log",
+                              "--verbose"});
     EXPECT_TRUE(o.headless);
     EXPECT_DOUBLE_EQ(o.runFor.value_or(-1), 8.0);
     EXPECT_EQ(o.screenshot.value_or(""), "out.png");
@@ -83,6 +86,11 @@ TEST(Options, EveryOptionIsRead) {
     EXPECT_TRUE(o.fullscreen);
     EXPECT_EQ(o.bannerPx, 96);
     EXPECT_TRUE(o.mute);
+    EXPECT_EQ(o.logFile.value_or(""), "game.log");
+    EXPECT_TRUE(o.verbose);
+    EXPECT_FALSE(o.traceAll);
+    EXPECT_TRUE(parseGood({"--trace=all"}).traceAll);
+    EXPECT_TRUE(parseGood({"--trace=all"}).trace);
     EXPECT_TRUE(parseGood({"--help"}).help);
 }
 
@@ -124,7 +132,9 @@ INSTANTIATE_TEST_SUITE_P(
                     BadArguments{{"--banner", "-1"}, "--banner"},
                     BadArguments{{"--headless=yes"}, "--headless takes no value"},
                     BadArguments{{"--screenshot="}, "--screenshot needs a file path"},
-                    BadArguments{{"--record"}, "--record needs a value"}));
+                    BadArguments{{"--record"}, "--record needs a value"},
+                    BadArguments{{"--trace=some"}, "--trace takes no value"},
+                    BadArguments{{"--log="}, "--log needs a file path"}));
 
 TEST(Options, TheLongestRunAllowedIsAccepted) {
     EXPECT_DOUBLE_EQ(parseGood({"--run-for", "10000000"}).runFor.value_or(-1), 10'000'000.0);

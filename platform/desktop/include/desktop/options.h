@@ -18,6 +18,9 @@ struct Options {
     std::optional<std::string> inputFile;
     std::optional<std::string> recordFile;  // what enters the game, as an input script
     bool trace = false;
+    bool traceAll = false;               // --trace=all: every host query, not only changed answers
+    std::optional<std::string> logFile;  // the game's log lines; else stderr with --verbose
+    bool verbose = false;
     uint64_t seed = 1;
     bool seedGiven = false;
     std::optional<std::string> assets;

@@ -32,6 +32,8 @@ struct HeadlessConfig {
     engine::TraceSink* traceForward = nullptr;
     engine::LogSink* logForward = nullptr;
     engine::AudioBackend* audioForward = nullptr;
+    // Every host query traced, not only those whose answer changed.
+    bool traceEveryQuery = false;
     // Off, the recorders only pass calls on: a long run's memory stays flat, and what was
     // recorded can't be read back.
     bool keepRecords = true;

@@ -22,7 +22,9 @@ std::unique_ptr<engine::Renderer> makeSoftwareRenderer(engine::TextureCache* tex
                                                        int height);
 // Draws nothing; counts draw calls.
 std::unique_ptr<engine::Renderer> makeNullRenderer();
-// SDL_mixer playback (MP3); works under SDL's dummy audio driver.
-std::unique_ptr<engine::AudioBackend> makeAudioBackend(engine::FileSystem* files);
+// SDL_mixer playback (MP3); works under SDL's dummy audio driver. Without a sound device it plays
+// nothing; `opened` (if given) says whether one opened.
+std::unique_ptr<engine::AudioBackend> makeAudioBackend(engine::FileSystem* files,
+                                                       bool* opened = nullptr);
 
 }  // namespace sdl

@@ -34,6 +34,8 @@ class InputRecorder {
     void key(uint64_t tick, engine::InputKind kind, int code);
     void background(uint64_t tick);
     void foreground(uint64_t tick);
+    // The answer to the title screen's "leave the game?" question.
+    void answer(uint64_t tick, bool leave);
     // The run's length, as a comment for --run-for.
     void finish(uint64_t tick);
 

@@ -5,6 +5,7 @@
 //   20.3 cancel            the press ends without a lift (the app went away under it)
 //   25.0 key 6             back
 //   30.0 background / 31.0 foreground
+//   32.0 answer leave      the answer to the next "leave the game?" question (or "stay")
 
 #include <string>
 #include <string_view>
@@ -15,13 +16,14 @@
 
 namespace services {
 
-enum class ScriptAction { TAP, DOWN, MOVE, UP, CANCEL, KEY, BACKGROUND, FOREGROUND };
+enum class ScriptAction { TAP, DOWN, MOVE, UP, CANCEL, KEY, BACKGROUND, FOREGROUND, ANSWER };
 
 struct ScriptEvent {
     double time = 0.0;  // seconds since launch
     ScriptAction action = ScriptAction::TAP;
     engine::Vec2 point;  // design units (touches)
     int key = 0;         // key code (key)
+    bool leave = false;  // the answer (answer)
     int line = 0;        // where it was written, for messages
 };
 

@@ -2,6 +2,7 @@
 // Plays an input script into a running game, on the platform's clock of 1/60 s ticks.
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "engine/events.h"
@@ -40,6 +41,9 @@ class ScriptPlayer {
     // converted to view coordinates of the frame at the moment it is injected.
     void injectDue();
     bool isFinished() const;
+    // The script's next answer to the exit question, taken in order whatever its time (the
+    // question comes in the step the back key is handled); none once they are used up.
+    std::optional<bool> takeAnswer();
 
     // The tick at which an event written for `seconds` is injected.
     static uint64_t dueTick(double seconds);
@@ -54,6 +58,7 @@ class ScriptPlayer {
     InputScript script_;
     ScriptTarget& target_;
     size_t next_ = 0;
+    size_t nextAnswer_ = 0;
     std::vector<PendingUp> pendingUps_;
 };
 
