@@ -1,6 +1,7 @@
 #include "engine/texture_cache.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
@@ -41,6 +42,10 @@ bool isWhole(const Rect& stored, Size size) {
 TextureCache::TextureCache(FileSystem* files, ImageCodec* codec) : files_(files), codec_(codec) {}
 
 TextureCache::~TextureCache() = default;
+
+void TextureCache::assertOnOwningThread() const {
+    assert(std::this_thread::get_id() == owner_ && "the texture cache is used off its thread");
+}
 
 // "NAME WIDTH HEIGHT LEFT TOP TRIMMED_WIDTH TRIMMED_HEIGHT OPAQUE" a line; names may hold
 // spaces, so the numbers are read from the end. Lines that don't add up are left out.
@@ -83,6 +88,7 @@ void TextureCache::loadTrimTable() {
 }
 
 std::shared_ptr<Texture> TextureCache::get(const std::string& name) {
+    assertOnOwningThread();
     if (const auto it = textures_.find(name); it != textures_.end())
         return it->second;
     if (missing_.contains(name))
@@ -109,6 +115,7 @@ std::shared_ptr<Texture> TextureCache::get(const std::string& name) {
 }
 
 std::shared_ptr<Texture> TextureCache::adopt(const std::string& name, Image image) {
+    assertOnOwningThread();
     auto texture = std::make_shared<Texture>(
         name, Size{static_cast<float>(image.width), static_cast<float>(image.height)});
     texture->pixels = std::make_shared<const Image>(std::move(image));
@@ -118,6 +125,11 @@ std::shared_ptr<Texture> TextureCache::adopt(const std::string& name, Image imag
 }
 
 bool TextureCache::ensurePixels(Texture& texture) {
+    const std::lock_guard lock(decoding_);
+    return decode(texture);
+}
+
+bool TextureCache::decode(Texture& texture) {
     if (texture.pixels != nullptr)
         return !texture.pixels->empty();
     std::optional<Image> image;
@@ -129,6 +141,7 @@ bool TextureCache::ensurePixels(Texture& texture) {
 }
 
 void TextureCache::ensurePixels(std::span<Texture* const> textures) {
+    const std::lock_guard lock(decoding_);
     std::vector<Texture*> todo;
     for (Texture* t : textures) {
         if (t != nullptr && t->pixels == nullptr &&
@@ -142,7 +155,7 @@ void TextureCache::ensurePixels(std::span<Texture* const> textures) {
     }
     if (todo.size() < 2 || pool_->helpers() == 0 || files_ == nullptr || codec_ == nullptr) {
         for (Texture* t : todo)
-            ensurePixels(*t);
+            decode(*t);
         return;
     }
     // Files are read here, decoded on several threads (the codec keeps no state between calls).
@@ -182,6 +195,7 @@ bool TextureCache::keepDecoded(Texture& texture, std::optional<Image> image) {
 }
 
 void TextureCache::purgeUnused() {
+    assertOnOwningThread();
     std::erase_if(textures_, [](const auto& kv) { return kv.second.use_count() == 1; });
 }
 

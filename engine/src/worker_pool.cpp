@@ -1,6 +1,7 @@
 #include "worker_pool.h"
 
 #include <algorithm>
+#include <cassert>
 
 #if defined(__linux__)
 #include <sched.h>
@@ -35,6 +36,8 @@ WorkerPool::~WorkerPool() {
 
 void WorkerPool::run(size_t count, const std::function<void(size_t)>& job) {
     std::unique_lock lock(mutex_);
+    // One caller at a time: a second batch would take the place of the one running.
+    assert(job_ == nullptr && "the worker pool runs one batch at a time");
     job_ = &job;
     count_ = count;
     next_ = 0;

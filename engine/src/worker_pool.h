@@ -23,6 +23,7 @@ class WorkerPool {
     WorkerPool& operator=(const WorkerPool&) = delete;
 
     // job(0) ... job(count - 1), on the helpers and the calling thread; returns when all ran.
+    // One batch at a time (asserted in debug builds): its owner serialises the callers.
     void run(size_t count, const std::function<void(size_t)>& job);
     size_t helpers() const { return threads_.size(); }
 

@@ -2,11 +2,16 @@
 // Pictures by asset name. A picture that can't be read is cached as missing (one log line).
 // The build's trim table says which part of each picture has any alpha and which pictures are
 // wholly opaque; decoded pixels keep only that part.
+// The cache belongs to the thread that made it (the game's): get, adopt and purgeUnused are
+// called there only (asserted in debug builds). Decoding may also be asked for by a frame drawn
+// on another thread (a capture in the background); it runs one caller at a time.
 
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -43,7 +48,10 @@ class TextureCache {
         Rect stored;
         bool opaque = false;
     };
+    void assertOnOwningThread() const;
     void loadTrimTable();
+    // With decoding_ held.
+    bool decode(Texture& texture);
     // Keeps decoded pixels (only the stored part of a trimmed picture); false when undecodable.
     bool keepDecoded(Texture& texture, std::optional<Image> image);
 
@@ -54,6 +62,9 @@ class TextureCache {
     std::unordered_set<std::string> undecodable_;
     std::unordered_map<std::string, Trim> trims_;
     bool trimsLoaded_ = false;
+    const std::thread::id owner_ = std::this_thread::get_id();
+    // Held by whoever decodes: it guards undecodable_, pool_ and the pixels being filled in.
+    std::mutex decoding_;
     // Decodes a batch of pictures; made at the first batch.
     std::unique_ptr<WorkerPool> pool_;
 };
