@@ -59,6 +59,10 @@ engine::Vec2 designPoint(float x, float y) {
     return {x * widthRatio(), y * heightRatio()};
 }
 
+engine::Vec2 designPoint(engine::Vec2 designUnits) {
+    return designPoint(designUnits.x, designUnits.y);
+}
+
 void resetGameState() {
     which_level = 1;
     music = 1;

@@ -43,6 +43,7 @@ float widthRatio();
 float heightRatio();
 float averageRatio();
 engine::Vec2 designPoint(float x, float y);
+engine::Vec2 designPoint(engine::Vec2 designUnits);
 
 // Puts every global back to its start-of-process value (tests start each case fresh).
 void resetGameState();

@@ -2,6 +2,14 @@
 
 #include "app/GameState.h"
 
+engine::Sprite* addSprite(engine::Node& parent, std::string_view picture, engine::Vec2 at,
+                          float scaleX, float scaleY, int zOrder) {
+    auto sprite = engine::Sprite::create(std::string(picture));
+    sprite->setPosition(at);
+    sprite->setScale(scaleX, scaleY);
+    return parent.addChild(std::move(sprite), zOrder);
+}
+
 engine::Sprite* addFullScreenPicture(engine::Node& parent, const char* picture) {
     const auto win = engine::Director::getInstance()->getWinSize();
     auto* sprite = parent.addChild(engine::Sprite::create(picture));

@@ -4,8 +4,17 @@
 // bottom banner.
 
 #include <functional>
+#include <string_view>
 
 #include "engine/engine.h"
+
+// A picture added to `parent` at `at` (the parent's units), scaled by x and y.
+engine::Sprite* addSprite(engine::Node& parent, std::string_view picture, engine::Vec2 at,
+                          float scaleX, float scaleY, int zOrder);
+inline engine::Sprite* addSprite(engine::Node& parent, std::string_view picture, engine::Vec2 at,
+                                 float scale, int zOrder) {
+    return addSprite(parent, picture, at, scale, scale, zOrder);
+}
 
 // A full-screen picture: at the window centre, stretched by the width and height ratios.
 engine::Sprite* addFullScreenPicture(engine::Node& parent, const char* picture);

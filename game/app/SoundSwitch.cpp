@@ -7,3 +7,7 @@ void setSoundVolumes(bool on) {
     audio.setEffectsVolume(on ? 1.0f : 0.0f);
     audio.setBackgroundMusicVolume(on ? kMusicVolume : 0.0f);
 }
+
+void playEffect(const char* file) {
+    engine::AudioEngine::getInstance().playEffect(file, false, 1.0f, 0.0f, 1.0f);
+}

@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "app/GameState.h"
+#include "app/ScreenLayer.h"
+#include "app/SoundSwitch.h"
 #include "levels/Hand_Indication.h"
 
 namespace {
@@ -27,22 +29,11 @@ constexpr std::array<WireLayout, CircuitLevel::kWireCount> kWireLayout{{
 constexpr double kCableSoundGap = 0.55;
 constexpr const char* kHintKey = "handIndication";
 
-void playEffect(const char* file) {
-    engine::AudioEngine::getInstance().playEffect(file, false, 1.0f, 0.0f, 1.0f);
-}
-
-engine::Vec2 design(engine::Vec2 p) {
-    return designPoint(p.x, p.y);
-}
-
 }  // namespace
 
 engine::Sprite* CircuitLevel::addToBoard(const char* picture, engine::Vec2 at, float scaleX,
                                          float scaleY, int zOrder) {
-    auto sprite = engine::Sprite::create(picture);
-    sprite->setPosition(at);
-    sprite->setScale(scaleX, scaleY);
-    return circuitLayer->addChild(std::move(sprite), zOrder);
+    return addSprite(*circuitLayer, picture, at, scaleX, scaleY, zOrder);
 }
 
 void CircuitLevel::buildCircuitPanel() {
@@ -60,13 +51,13 @@ void CircuitLevel::buildCircuitPanel() {
         char picture[32];
         std::snprintf(picture, sizeof picture, "CL_wire_%d.png", k + 1);
         const auto i = static_cast<size_t>(k);
-        wires[i] = addToBoard(picture, design(layout.wire), 0.0f, 0.0f);
+        wires[i] = addToBoard(picture, designPoint(layout.wire), 0.0f, 0.0f);
         // Terminals are hit boxes only.
-        wireStarts[i] =
-            addToBoard("CL_Switch_off.png", design(layout.start), terminalScale, terminalScale);
+        wireStarts[i] = addToBoard("CL_Switch_off.png", designPoint(layout.start), terminalScale,
+                                   terminalScale);
         wireStarts[i]->setVisible(false);
         wireEnds[i] =
-            addToBoard("CL_Switch_off.png", design(layout.end), terminalScale, terminalScale);
+            addToBoard("CL_Switch_off.png", designPoint(layout.end), terminalScale, terminalScale);
         wireEnds[i]->setVisible(false);
     }
     greenWire = addToBoard("CL_green_wire.png", designPoint(225, 374), wr, hr);

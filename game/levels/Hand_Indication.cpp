@@ -5,6 +5,7 @@
 
 #include "app/GameState.h"
 #include "app/ScreenLayer.h"
+#include "app/SoundSwitch.h"
 
 namespace {
 
@@ -187,8 +188,7 @@ void Hand_Indication::Particle(engine::Vec2 position, float delay, bool fullScre
     // runs out (the last tool's burst and the finale's stars come at the same hit).
     runAction(engine::sequence(waitFor(delay), engine::callFunc([burst = currentParticle] {
                                    burst->resetSystem();
-                                   engine::AudioEngine::getInstance().playEffect(
-                                       "tool_particle.mp3", false, 1.0f, 0.0f, 1.0f);
+                                   playEffect("tool_particle.mp3");
                                })));
 }
 

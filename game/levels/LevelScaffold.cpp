@@ -4,28 +4,13 @@
 
 #include "app/GameState.h"
 #include "app/ScreenLayer.h"
+#include "app/SoundSwitch.h"
 #include "bridge/BannerSqueeze.h"
 #include "levels/Hand_Indication.h"
-#include "screens/StarPopup.h"
-#include "screens/setting_panel.h"
+#include "overlays/StarPopup.h"
+#include "overlays/setting_panel.h"
 
 namespace {
-
-void playEffect(const char* file) {
-    engine::AudioEngine::getInstance().playEffect(file, false, 1.0f, 0.0f, 1.0f);
-}
-
-engine::Sprite* addSprite(engine::Node* parent, std::string_view picture, engine::Vec2 at,
-                          float scaleX, float scaleY, int zOrder) {
-    auto sprite = engine::Sprite::create(std::string(picture));
-    sprite->setPosition(at);
-    sprite->setScale(scaleX, scaleY);
-    return parent->addChild(std::move(sprite), zOrder);
-}
-
-engine::Vec2 design(engine::Vec2 point) {
-    return designPoint(point.x, point.y);
-}
 
 engine::Vec2 windowCentre() {
     const auto win = engine::Director::getInstance()->getWinSize();
@@ -62,7 +47,7 @@ void LevelScaffold::addRoomAndCharacter() {
         return;
     const float wr = widthRatio();
     const float hr = heightRatio();
-    background = addSprite(this, "L1_BG.png", windowCentre(), wr, hr, 0);
+    background = addSprite(*this, "L1_BG.png", windowCentre(), wr, hr, 0);
 
     auto skeleton =
         engine::SkeletonAnimation::createWithJsonFile("Level_char.json", "Level_char.atlas", 1.0f);
@@ -72,13 +57,13 @@ void LevelScaffold::addRoomAndCharacter() {
     }
     startIdleCycle();
 
-    workTable = addSprite(this, wiring_.room->tablePicture, windowCentre(), wr, hr, 0);
+    workTable = addSprite(*this, wiring_.room->tablePicture, windowCentre(), wr, hr, 0);
 }
 
 void LevelScaffold::placeCharacter(engine::SkeletonAnimation& skeleton) const {
     const float wr = widthRatio();
     const RoomWiring& room = *wiring_.room;
-    skeleton.setPosition(designPoint(room.characterAt.x, room.characterAt.y));
+    skeleton.setPosition(designPoint(room.characterAt));
     skeleton.setScaleX(room.characterMirrored ? -wr : wr);
     skeleton.setScaleY(heightRatio());
     skeleton.setToSetupPose();
@@ -95,19 +80,19 @@ void LevelScaffold::addTrayPopups() {
     const float avg = averageRatio();
     const ToolTrayTable& tray = trayTable();
 
-    introPopup = addSprite(this, tray.introPopup, designPoint(570, 457), 0, 0, 0);
+    introPopup = addSprite(*this, tray.introPopup, designPoint(570, 457), 0, 0, 0);
     introPopup->setAnchorPoint({0.0f, 0.0f});
     introPopup->runAction(
         engine::sequence(engine::delayTime(1.5), engine::easeBackOut(engine::scaleTo(0.6, avg)),
                          engine::delayTime(1.5), engine::easeBackIn(engine::scaleTo(0.3, 0.0f))));
 
-    itemPopup = addSprite(this, tray.itemPopup, designPoint(512, 384), 0, 0, 0);
+    itemPopup = addSprite(*this, tray.itemPopup, designPoint(512, 384), 0, 0, 0);
     itemPopup->runAction(engine::sequence(engine::delayTime(4.2),
                                           engine::easeBackOut(engine::scaleTo(0.6, avg)),
                                           engine::fadeTo(0.0, kArmed)));
 
-    toolTray =
-        addSprite(this, "Hand_panel.png", design(kLeftSide.trayWaiting), avg, avg, tray.trayZ);
+    toolTray = addSprite(*this, "Hand_panel.png", designPoint(kLeftSide.trayWaiting), avg, avg,
+                         tray.trayZ);
 }
 
 void LevelScaffold::openInputLater() {
@@ -208,7 +193,7 @@ void LevelScaffold::showLevelCompletePopup() {
 }
 
 engine::Sprite* LevelScaffold::addHidden(const char* picture, engine::Vec2 designAt, int zOrder) {
-    return addSprite(this, picture, design(designAt), 0.0f, 0.0f, zOrder);
+    return addSprite(*this, picture, designPoint(designAt), 0.0f, 0.0f, zOrder);
 }
 
 void LevelScaffold::addOutlinesAndPieces(const char* shadowPattern, const char* piecePattern,
@@ -225,36 +210,47 @@ void LevelScaffold::addOutlinesAndPieces(const char* shadowPattern, const char* 
     }
 }
 
+void LevelScaffold::addOutlinesAndPieces() {
+    const TargetRows& rows = trayTable().targets;
+    addOutlinesAndPieces(rows.shadowPattern, rows.piecePattern, rows.points, rows.shadowZ,
+                         rows.pieceZ);
+}
+
+void LevelScaffold::addExtraPieces() {
+    for (const ExtraPiece& extra : trayTable().extras)
+        extraPieces.add(addHidden(extra.picture, extra.at, extra.zOrder));
+}
+
 void LevelScaffold::addTrayTools() {
     const float avg = averageRatio();
     const ToolTrayTable& tray = trayTable();
-    for (const TrayTool& spec : tray.tools) {
-        const bool byAxes = spec.scaleY > 0.0f;
-        const float scaleX = (byAxes ? widthRatio() : avg) * spec.scale;
-        const float scaleY = byAxes ? heightRatio() * spec.scaleY : avg * spec.scale;
-        auto* tool = addSprite(this, spec.picture, design(traySide(spec.side).toolWaiting), scaleX,
-                               scaleY, tray.toolZ);
-        tool->setRotation(spec.rotation);
-        trayTools.add(tool);
+    for (const TrayTool& tool : tray.tools) {
+        const bool byAxes = tool.scaleY > 0.0f;
+        const float scaleX = (byAxes ? widthRatio() : avg) * tool.scale;
+        const float scaleY = byAxes ? heightRatio() * tool.scaleY : avg * tool.scale;
+        auto* sprite = addSprite(*this, tool.picture, designPoint(traySide(tool.side).toolWaiting),
+                                 scaleX, scaleY, tray.toolZ);
+        sprite->setRotation(tool.rotation);
+        trayTools.add(sprite);
     }
 }
 
 void LevelScaffold::bringToolOnTray(int k) {
-    const TrayTool& spec = trayTable().tool(k);
-    const TraySide& side = traySide(spec.side);
+    const TrayTool& tool = trayTable().tool(k);
+    const TraySide& side = traySide(tool.side);
     slideTrayIn(side);
     std::function<void()> onArrived;
-    if (spec.hint) {
-        onArrived = [this, k, shadow = spec.shadow] {
+    if (tool.hint) {
+        onArrived = [this, k, shadow = tool.shadow] {
             hand_->OneWayMove(trayTools[k]->getPosition(), toolShadows[shadow]->getPosition(), 20,
                               0.5f, 0.65f, -1);
         };
     }
     rideToSlot(trayTools[k], side, std::move(onArrived));
     const float avg = averageRatio();
-    if (spec.shadow != 0)
-        toolShadows[spec.shadow]->setScale(avg);
-    showNumbered(extraShadows, spec.alsoShown, avg);
+    if (tool.shadow != 0)
+        toolShadows[tool.shadow]->setScale(avg);
+    showNumbered(extraShadows, tool.alsoShown, avg);
 }
 
 bool LevelScaffold::tapItemPopup() {
@@ -295,11 +291,11 @@ bool LevelScaffold::dragTrayTool() {
 bool LevelScaffold::dropTrayTool() {
     if (!trayToolHeld())
         return false;
-    const TrayTool& spec = tray_->tool(step);
-    if (spec.shadow != 0 && dropHits(trayTools[step], toolShadows[spec.shadow])) {
+    const TrayTool& tool = tray_->tool(step);
+    if (tool.shadow != 0 && dropHits(trayTools[step], toolShadows[tool.shadow])) {
         placeTrayTool(step);
     } else {
-        returnToolToSlot(trayTools[step], traySide(spec.side), tray_->missZ);
+        returnToolToSlot(trayTools[step], traySide(tool.side), tray_->missZ);
     }
     return true;
 }
@@ -312,24 +308,24 @@ bool LevelScaffold::cancelTrayDrag() {
 }
 
 void LevelScaffold::placeTrayTool(int k) {
-    const TrayTool& spec = tray_->tool(k);
+    const TrayTool& tool = tray_->tool(k);
     isDragging = false;
-    toolShadows[spec.shadow]->setScale(0.0f);
-    showNumbered(extraShadows, spec.alsoShown, 0.0f);
+    toolShadows[tool.shadow]->setScale(0.0f);
+    showNumbered(extraShadows, tool.alsoShown, 0.0f);
     trayTools[k]->setScale(0.0f);
     const float avg = averageRatio();
-    showNumbered(placedItems, spec.pieces, avg);
-    showNumbered(extraPieces, spec.extras, avg);
-    if (!spec.pieces.empty())
-        hand_->Particle(placedItems[spec.pieces.front()]->getPosition(), 0.2f, false);
+    showNumbered(placedItems, tool.pieces, avg);
+    showNumbered(extraPieces, tool.extras, avg);
+    if (!tool.pieces.empty())
+        hand_->Particle(placedItems[tool.pieces.front()]->getPosition(), 0.2f, false);
 
-    if (spec.exit.then == AfterHit::NextTool) {
+    if (tool.exit.then == AfterHit::NextTool) {
         step = k + 1;
-        runTrayExit(spec.exit, [this, next = k + 1] { trayToolAction(next); });
+        runTrayExit(tool.exit, [this, next = k + 1] { trayToolAction(next); });
     } else {
         step = tray_->stepWhenDone;
         allToolsPlaced();
-        runTrayExit(spec.exit, {});
+        runTrayExit(tool.exit, {});
     }
 }
 
@@ -341,13 +337,13 @@ void LevelScaffold::showNumbered(const NumberedSprites& row, const Numbers& numb
 
 void LevelScaffold::slideTrayIn(const TraySide& side) {
     playEffect("entry_Sound.mp3");
-    toolTray->runAction(engine::moveTo(0.3, design(side.trayIn)));
+    toolTray->runAction(engine::moveTo(0.3, designPoint(side.trayIn)));
 }
 
 void LevelScaffold::rideToSlot(engine::Sprite* tool, const TraySide& side,
                                std::function<void()> onArrived) {
     std::vector<engine::ActionPtr> arrival;
-    arrival.push_back(engine::moveTo(0.3, design(side.slot)));
+    arrival.push_back(engine::moveTo(0.3, designPoint(side.slot)));
     arrival.push_back(engine::fadeTo(0.0, kArmed));
     if (onArrived)
         arrival.push_back(engine::callFunc(std::move(onArrived)));
@@ -371,7 +367,7 @@ bool LevelScaffold::dropHits(const engine::Sprite* tool, const engine::Sprite* s
 
 void LevelScaffold::returnToolToSlot(engine::Sprite* tool, const TraySide& side, int zOrder) {
     isDragging = false;
-    tool->setPosition(design(side.slot));
+    tool->setPosition(designPoint(side.slot));
     tool->setOpacity(kArmed);
     tool->setLocalZOrder(zOrder);
 }
@@ -382,7 +378,7 @@ void LevelScaffold::runTrayExit(const TrayExit& exit, std::function<void()> next
         const TrayMove& move = exit.moves[i];
         switch (move.kind) {
             case TrayMove::Kind::Slide:
-                moves.push_back(engine::moveTo(move.seconds, design(move.to)));
+                moves.push_back(engine::moveTo(move.seconds, designPoint(move.to)));
                 break;
             case TrayMove::Kind::Flip:
                 moves.push_back(engine::flipX(true));

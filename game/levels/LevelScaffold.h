@@ -83,6 +83,10 @@ class LevelScaffold : public engine::Layer {
     // Outline i and placed item i for i = 1, 2, ...: pictures formatted with i, outline first.
     void addOutlinesAndPieces(const char* shadowPattern, const char* piecePattern,
                               std::span<const TargetPoints> targets, int shadowZ, int pieceZ);
+    // The same from the table's rows.
+    void addOutlinesAndPieces();
+    // The table's extra pieces, hidden, in their order.
+    void addExtraPieces();
     // Every tool of the table, waiting under the tray on its side.
     void addTrayTools();
 

@@ -5,5 +5,5 @@
 
 #include "engine/engine.h"
 
-// A new scene of level 1..5; null for any other number.
+// A new scene of the level numbered `level` in kLevels; null for any other number.
 std::unique_ptr<engine::Scene> levelScene(int level);

@@ -1,6 +1,6 @@
 #pragma once
 // What tells the levels apart in the shared scaffold: their overlay globals, the room with its
-// character and table, and the step counter. A tray level adds its ToolTrayTable.
+// character and table, and the step counter. Each level's own is in its table file (tables/).
 
 #include <optional>
 #include <string_view>
@@ -24,29 +24,6 @@ struct LevelWiring {
 
 inline constexpr RoomWiring kTrayRoom{.characterAt = {541, 280}, .tablePicture = "Table.png"};
 
-inline constexpr LevelWiring kLevel1Wiring{
-    .settingGlobal = &L1_setting,
-    .handGlobal = &L1_hand,
-    .starGlobal = &L1_star,
-    .room = RoomWiring{
-        .characterAt = {816, 276}, .characterMirrored = true, .tablePicture = "L1_Table.png"}};
-inline constexpr LevelWiring kLevel2Wiring{
-    .settingGlobal = &L2_setting, .handGlobal = &L2_hand, .room = kTrayRoom, .firstStep = 1};
-inline constexpr LevelWiring kLevel3Wiring{.settingGlobal = &L3_setting,
-                                           .handGlobal = &L3_hand,
-                                           .starGlobal = &L3_star,
-                                           .room = kTrayRoom,
-                                           .firstStep = 1};
-inline constexpr LevelWiring kLevel4Wiring{.settingGlobal = &L4_setting,
-                                           .handGlobal = &L4_hand,
-                                           .starGlobal = &L4_star,
-                                           .room = kTrayRoom,
-                                           .firstStep = 1};
-inline constexpr LevelWiring kLevel5Wiring{.settingGlobal = &L5_setting,
-                                           .handGlobal = &L5_hand,
-                                           .starGlobal = &L5_star,
-                                           .room = kTrayRoom,
-                                           .firstStep = 1};
 // The run-and-jump game uses only the overlay part of the scaffold.
 inline constexpr LevelWiring kRunAndJumpWiring{.settingGlobal = &RUN_setting,
                                                .starGlobal = &L2_star};

@@ -1,13 +1,11 @@
 #include "levels/Level_1.h"
 
 #include "app/GameState.h"
+#include "app/ScreenLayer.h"
+#include "app/SoundSwitch.h"
 #include "levels/Hand_Indication.h"
 
 namespace {
-
-void playEffect(const char* file) {
-    engine::AudioEngine::getInstance().playEffect(file, false, 1.0f, 0.0f, 1.0f);
-}
 
 engine::ActionPtr popBubble(double wait, double stay) {
     return engine::sequence(
@@ -40,10 +38,7 @@ void Level_1::buildRoom() {
     const float wr = widthRatio();
     const float hr = heightRatio();
     auto add = [this](const char* picture, engine::Vec2 at, float sx, float sy) {
-        auto sprite = engine::Sprite::create(picture);
-        sprite->setPosition(at);
-        sprite->setScale(sx, sy);
-        return addChild(std::move(sprite), 0);
+        return addSprite(*this, picture, at, sx, sy, 0);
     };
     const auto win = engine::Director::getInstance()->getWinSize();
     book = add("L1_Close_Book.png", designPoint(563, 296), wr, hr);

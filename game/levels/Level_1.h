@@ -4,10 +4,11 @@
 #include <memory>
 
 #include "levels/CircuitLevel.h"
+#include "levels/tables/Level1.h"
 
 class Level_1 : public CircuitLevel {
   public:
-    Level_1() : CircuitLevel(kLevel1Wiring, kLevel1Board) {}
+    Level_1() : CircuitLevel(kLevel1.wiring, kLevel1Board) {}
     static std::unique_ptr<engine::Scene> createScene();
     bool init() override;
 

@@ -5,104 +5,20 @@
 
 #include "app/GameState.h"
 #include "app/SceneRouter.h"
+#include "app/ScreenLayer.h"
 #include "levels/Hand_Indication.h"
+#include "levels/tables/Level2.h"
 
 namespace {
 
-using engine::Vec2;
+using namespace level2;
 
-constexpr int kOutlineZ = 10;
-constexpr int kCutPopupZ = 20;
-
-// Outlines in the order they are added. Numbered ones are the tray's outlines; the wheels'
-// step has four, the first of them outline 3.
-struct Outline {
-    int number;  // 0: one of the wheels after the first
-    const char* picture;
-    Vec2 at;
-};
-constexpr std::array<Outline, 11> kOutlines{{
-    {1, "L2_tool_1_shadow.png", {487, 298}},
-    {2, "L2_tool_2_shadow.png", {593, 292}},
-    {3, "L2_tool_3_shadow.png", {460, 257}},
-    {0, "L2_tool_3_shadow.png", {598, 256}},
-    {0, "L2_tool_3_shadow.png", {455, 314}},
-    {0, "L2_tool_3_shadow.png", {596, 314}},
-    {4, "L2_tool_4_shadow.png", {526, 321}},
-    {5, "L2_tool_5_shadow.png", {527, 353}},
-    {6, "L2_tool_6_shadow.png", {611, 343}},
-    {7, "L2_tool_7_shadow.png", {523, 423}},
-    {8, "L2_tool_8_shadow.png", {310, 294}},
-}};
-
-// Tool k is step k's; pieces are car part numbers. The wheels (3) and the bottle (5) come and
-// go by the level's own rules.
-constexpr std::array<TrayTool, Level_2::kStepCount> kTools{{
-    {.picture = "L2_bottle_car_6.png", .scale = 0.6f, .rotation = 90, .shadow = 1, .pieces = {6}},
-    {.picture = "L2_bottle_car_7.png", .shadow = 2, .pieces = {7}},
-    {.picture = "L2_bottle_car_1.png", .shadow = 3, .pieces = {1}},
-    {.picture = "L2_bottle_car_8.png", .shadow = 4, .pieces = {8}},
-    {.picture = "L2_bottle_car_6.png", .scale = 0.6f, .rotation = 90},
-    {.picture = "L2_bottle_car_3.png", .shadow = 5, .pieces = {3}},
-    {.picture = "L2_bottle_car_2.png", .scale = 1.2f, .rotation = 90, .shadow = 6, .pieces = {2}},
-    {.picture = "L2_bottle_car_4.png", .scale = 0.9f, .scaleY = 1.12f, .shadow = 7, .pieces = {4}},
-    {.picture = "L2_bottle_car_5.png",
-     .scale = 1.4f,
-     .scaleY = 1.2f,
-     .shadow = 8,
-     .pieces = {5},
-     .exit = {{slideTo(kLeftSide.trayWaiting, 0.2), waitFor(0.3)}, AfterHit::Finale}},
-}};
-constexpr ToolTrayTable kTray{.introPopup = "L2_popup_1.png",
-                              .itemPopup = "L2_item_popup.png",
-                              .trayZ = 0,
-                              .toolZ = 0,
-                              .missZ = 1,
-                              .stepWhenDone = Level_2::kStepCount,
-                              .tools = kTools};
-
-// Car parts 1 to 14 on the table.
-constexpr std::array<CarPartPlace, kCarPartCount> kPartPlaces{{
-    {{460, 257}, 5},
-    {{611, 343}, 5},
-    {{527, 353}, 5},
-    {{524, 424}, 3},
-    {{310, 294}, 2},
-    {{487, 298}, 3},
-    {{593, 292}, 2},
-    {{526, 321}, 3},
-    {{440, 330}, 3},
-    {{429, 306}, 2},
-    {{584, 325}, 3},
-    {{598, 256}, 5},
-    {{455, 314}, 1},
-    {{596, 314}, 1},
-}};
-
-// Car part 9, the battery box, lights up when the circuit closes.
-constexpr int kSwitchedPart = 9;
-
-// The bottle-cut card, in the popup's own space.
-constexpr Vec2 kCutterRest{512, 210};
-constexpr Vec2 kCutStart{435, 356};
-constexpr Vec2 kCutEnd{605, 356};
-constexpr float kCutterUpright = 75;
-
-engine::Vec2 design(Vec2 p) {
-    return designPoint(p.x, p.y);
-}
-
-engine::Sprite* addSprite(engine::Node& parent, const std::string& picture, Vec2 at, float scale,
-                          int zOrder) {
-    auto sprite = engine::Sprite::create(picture);
-    sprite->setPosition(at);
-    sprite->setScale(scale);
-    return parent.addChild(std::move(sprite), zOrder);
-}
+constexpr const ToolTrayTable& kTray = kLevel2Tray;
+static_assert(kTools.size() == Level_2::kStepCount);
 
 }  // namespace
 
-Level_2::Level_2() : CircuitLevel(kLevel2Wiring, kTray, kLevel2Board) {}
+Level_2::Level_2() : CircuitLevel(kLevel2.wiring, *kLevel2.tray, kLevel2Board) {}
 
 std::unique_ptr<engine::Scene> Level_2::createScene() {
     auto scene = engine::Scene::create();
@@ -179,7 +95,7 @@ void Level_2::addCutPopup() {
     line->setScale(-widthRatio(), heightRatio());
     cutLine = cutPopup->addChild(std::move(line), 0);
 
-    cutter = addSprite(*cutPopup, "L2_BC_cutter.png", design(kCutterRest), avg, 0);
+    cutter = addSprite(*cutPopup, "L2_BC_cutter.png", designPoint(kCutterRest), avg, 0);
 }
 
 // --- tray actions ---
@@ -356,7 +272,7 @@ void Level_2::bringBottle() {
     bottle->setOpacity(kArmed);
     const float avg = averageRatio();
     bottle->runAction(engine::sequence(
-        engine::moveTo(0.3, design(kLeftSide.slot)),
+        engine::moveTo(0.3, designPoint(kLeftSide.slot)),
         engine::repeat(
             engine::sequence(engine::scaleTo(0.2, avg * 0.56f), engine::scaleTo(0.2, avg * 0.6f)),
             engine::kRepeatForever)));
@@ -406,7 +322,7 @@ void Level_2::cutterTouchEnded() {
     if (!isDragging)
         return;
     isDragging = false;
-    cutter->setPosition(design(kCutterRest));
+    cutter->setPosition(designPoint(kCutterRest));
 }
 
 void Level_2::cutBottle() {
@@ -416,10 +332,10 @@ void Level_2::cutBottle() {
 
     const float wr = widthRatio();
     const float hr = heightRatio();
-    cutter->runAction(engine::sequence(engine::spawn(engine::moveTo(0.3, design(kCutStart)),
+    cutter->runAction(engine::sequence(engine::spawn(engine::moveTo(0.3, designPoint(kCutStart)),
                                                      engine::rotateTo(0.3, kCutterUpright)),
-                                       engine::moveTo(2.0, design(kCutEnd)), engine::delayTime(0.3),
-                                       engine::moveBy(0.3, {600 * wr, 0})));
+                                       engine::moveTo(2.0, designPoint(kCutEnd)),
+                                       engine::delayTime(0.3), engine::moveBy(0.3, {600 * wr, 0})));
     // Eaten while the scissors travel along it.
     cutLine->runAction(engine::sequence(engine::delayTime(0.3), engine::progressTo(2.0, 0)));
     bottleTop->runAction(engine::sequence(engine::delayTime(2.5),

@@ -1,57 +1,10 @@
 #include "levels/Level_3.h"
 
-#include <array>
-
 #include "app/GameState.h"
 #include "levels/Hand_Indication.h"
+#include "levels/tables/Level3.h"
 
-namespace {
-
-constexpr std::array<TargetPoints, 4> kTargets{{{{512, 295}, {512, 295}},
-                                                {{793, 382}, {793, 382}},
-                                                {{197, 405}, {197, 405}},
-                                                {{225, 508}, {225, 508}}}};
-
-// Two tools from the left; then the tray turns round and brings the last two from the right.
-constexpr std::array<TrayTool, 4> kTools{{
-    {.picture = "L3_dish_item_1.png",
-     .scale = 0.75f,
-     .shadow = 1,
-     .pieces = {1},
-     .hint = true,
-     .exit = kLeaveLeft},
-    {.picture = "L3_dish_item_2.png",
-     .scale = 0.35f,
-     .shadow = 2,
-     .pieces = {2},
-     .exit = {{slideTo(kLeftSide.trayWaiting, 0.2), jumpTo(kRightSide.trayWaiting), flipForGood(),
-               waitFor(0.3)},
-              AfterHit::NextTool}},
-    {.picture = "L3_dish_item_3.png",
-     .scale = 0.7f,
-     .side = Side::Right,
-     .shadow = 3,
-     .pieces = {3},
-     .exit = {{jumpTo(kRightSide.trayWaiting), waitFor(0.3)}, AfterHit::NextTool}},
-    {.picture = "L3_dish_item_4.png",
-     .scale = 0.6f,
-     .side = Side::Right,
-     .shadow = 4,
-     .pieces = {4},
-     .exit = {{slideTo(kRightSide.trayWaiting, 0.2)}, AfterHit::Finale}},
-}};
-
-constexpr ToolTrayTable kLevel3Tray{.introPopup = "L3_popup_1.png",
-                                    .itemPopup = "L3_item_popup.png",
-                                    .trayZ = 5,
-                                    .toolZ = 5,
-                                    .missZ = 5,
-                                    .stepWhenDone = 4,
-                                    .tools = kTools};
-
-}  // namespace
-
-Level_3::Level_3() : LevelScaffold(kLevel3Wiring, kLevel3Tray) {}
+Level_3::Level_3() : LevelScaffold(kLevel3.wiring, *kLevel3.tray) {}
 
 std::unique_ptr<engine::Scene> Level_3::createScene() {
     auto scene = engine::Scene::create();
@@ -72,7 +25,7 @@ bool Level_3::init() {
 }
 
 void Level_3::buildTable() {
-    addOutlinesAndPieces("L3_tool_%d_shadow.png", "L3_dish_item_%d.png", kTargets, 10, 0);
+    addOutlinesAndPieces();
     placedItems[1]->setTexture("L3_CD.png");
     // The lamp's outline stands above the lamp's place on the table; the 90 is not scaled.
     toolShadows[2]->setPositionY(382 * heightRatio() + 90);

@@ -1,95 +1,13 @@
 #include "levels/Level_4.h"
 
-#include <array>
 #include <cmath>
 #include <cstdio>
 
 #include "app/GameState.h"
 #include "levels/Hand_Indication.h"
+#include "levels/tables/Level4.h"
 
 namespace {
-
-constexpr std::array<TargetPoints, 7> kTargets{{{{727, 349}, {727, 349}},
-                                                {{729, 401}, {729, 401}},
-                                                {{737, 398}, {787, 391}},
-                                                {{292, 353}, {314, 381}},
-                                                {{311, 379}, {313, 385}},
-                                                {{312, 549}, {312, 549}},
-                                                {{573, 404}, {573, 406}}}};
-
-// From tool 4 on the tray comes from the right; it turns round once, after tool 3.
-constexpr TrayExit kLeaveLeftComeBackRight{
-    {slideTo(kLeftSide.trayWaiting, 0.2), jumpTo(kRightSide.trayWaiting), flipForGood(),
-     waitFor(0.3)},
-    AfterHit::NextTool};
-constexpr TrayExit kBackRight{{jumpTo(kRightSide.trayWaiting), waitFor(0.3)}, AfterHit::NextTool};
-constexpr TrayExit kLastPart{{jumpTo(kRightSide.trayWaiting)}, AfterHit::Finale};
-
-constexpr std::array<TrayTool, 7> kTools{{
-    {.picture = "L4_tool_1.png",
-     .scale = 0.75f,
-     .side = Side::Left,
-     .shadow = 1,
-     .pieces = {1},
-     .extras = {1},
-     .hint = true,
-     .exit = kLeaveLeft},
-    {.picture = "L4_dish_item_2.png",
-     .scale = 0.5f,
-     .side = Side::Left,
-     .shadow = 2,
-     .pieces = {2},
-     .exit = kLeaveLeft},
-    {.picture = "L4_dish_item_3.png",
-     .scale = 0.8f,
-     .side = Side::Left,
-     .shadow = 3,
-     .pieces = {3},
-     .exit = kLeaveLeftComeBackRight},
-    {.picture = "L4_dish_item_4.png",
-     .scale = 0.43f,
-     .side = Side::Right,
-     .shadow = 4,
-     .pieces = {4},
-     .extras = {2, 3},
-     .exit = kBackRight},
-    {.picture = "L4_dish_item_5.png",
-     .scale = 0.75f,
-     .side = Side::Right,
-     .shadow = 5,
-     .pieces = {5},
-     .exit = kBackRight},
-    {.picture = "L4_dish_item_6.png",
-     .scale = 1.0f,
-     .side = Side::Right,
-     .shadow = 6,
-     .pieces = {6},
-     .extras = {4},
-     .exit = kBackRight},
-    {.picture = "L4_tool_2.png",
-     .scale = 1.0f,
-     .side = Side::Right,
-     .shadow = 7,
-     .pieces = {7},
-     .exit = kLastPart},
-}};
-
-constexpr ToolTrayTable kTray{.introPopup = "L4_popup_1.png",
-                              .itemPopup = "L4_item_popup.png",
-                              .trayZ = 10,
-                              .toolZ = 10,
-                              .missZ = 10,
-                              .stepWhenDone = 0,
-                              .tools = kTools};
-
-struct ExtraPiece {
-    const char* picture;
-    engine::Vec2 at;
-};
-constexpr std::array<ExtraPiece, 4> kExtraPieces{{{"L4_dish_item_1_1.png", {728, 335}},
-                                                  {"L4_dish_item_4_1.png", {312, 330}},
-                                                  {"L4_dish_item_4_2.png", {312, 376}},
-                                                  {"L4_dish_item_6_1.png", {312, 504}}}};
 
 // The crank turns about its pivot, drawn at this point of its picture.
 constexpr engine::Vec2 kCrankPivot{0.18f, 0.775f};
@@ -100,7 +18,7 @@ constexpr uint8_t kFullBulb = 255;
 
 }  // namespace
 
-Level_4::Level_4() : LevelScaffold(kLevel4Wiring, kTray) {}
+Level_4::Level_4() : LevelScaffold(kLevel4.wiring, *kLevel4.tray) {}
 
 std::unique_ptr<engine::Scene> Level_4::createScene() {
     auto scene = engine::Scene::create();
@@ -124,13 +42,12 @@ void Level_4::addMachine() {
     bulbLight = addHidden("L4_bulb_light.png", {313, 547}, 10);
     bulbLight->setScale(averageRatio());
     bulbLight->setOpacity(0);
-    addOutlinesAndPieces("L4_tool_%d_shadow.png", "L4_dish_item_%d.png", kTargets, 5, 0);
+    addOutlinesAndPieces();
     placedItems[kCrank]->setAnchorPoint(kCrankPivot);
     placedItems[kCrank]->setLocalZOrder(4);
     // The small pulley sits on the belt.
     placedItems[kSmallPulley]->setLocalZOrder(2);
-    for (const ExtraPiece& extra : kExtraPieces)
-        extraPieces.add(addHidden(extra.picture, extra.at, 3));
+    addExtraPieces();
     addTrayTools();
 }
 

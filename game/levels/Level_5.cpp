@@ -1,50 +1,10 @@
 #include "levels/Level_5.h"
 
-#include <array>
-
 #include "app/GameState.h"
 #include "levels/Hand_Indication.h"
+#include "levels/tables/Level5.h"
 
-namespace {
-
-using engine::Vec2;
-
-constexpr std::array<TargetPoints, 7> kTargets{{{{399, 302}, {382, 312}},
-                                                {{714, 351}, {715, 363}},
-                                                {{707, 452}, {707, 452}},
-                                                {{715, 383}, {686, 449}},
-                                                {{367, 338}, {436, 349}},
-                                                {{578, 462}, {578, 463}},
-                                                {{620, 487}, {617, 485}}}};
-
-// The last tool leaves no tray to wait for: the finale starts at the hit.
-constexpr TrayExit kIntoTheFinale{{jumpTo(kLeftSide.trayWaiting)}, AfterHit::Finale};
-
-// Tools 6 and 7 are two bottles of the same soap.
-constexpr std::array<TrayTool, 7> kTools{{
-    {.picture = "L5_dish_item_1.png", .scale = 0.6f, .shadow = 1, .pieces = {1}, .hint = true},
-    {.picture = "L5_panel_tool_1.png", .shadow = 2, .pieces = {2}, .extras = {1, 2}},
-    {.picture = "L5_dish_item_3.png", .scale = 0.7f, .shadow = 3, .pieces = {3}},
-    {.picture = "L5_panel_tool_2.png", .shadow = 4, .alsoShown = {1}, .pieces = {4}, .extras = {4}},
-    {.picture = "L5_panel_tool_4.png", .shadow = 5, .pieces = {5}, .extras = {3}},
-    {.picture = "L5_panel_tool_3.png", .shadow = 6, .pieces = {6}},
-    {.picture = "L5_panel_tool_3.png", .shadow = 7, .pieces = {7}, .exit = kIntoTheFinale},
-}};
-
-constexpr ToolTrayTable kTray{.introPopup = "L5_popup_1.png",
-                              .itemPopup = "L5_item_popup.png",
-                              .trayZ = 10,
-                              .toolZ = 15,
-                              .missZ = 10,
-                              .stepWhenDone = 0,
-                              .tools = kTools};
-
-constexpr float kStarsAfter = 6.0f;
-constexpr double kPopupAfter = 9.0;
-
-}  // namespace
-
-Level_5::Level_5() : LevelScaffold(kLevel5Wiring, kTray) {}
+Level_5::Level_5() : LevelScaffold(kLevel5.wiring, *kLevel5.tray) {}
 
 std::unique_ptr<engine::Scene> Level_5::createScene() {
     auto scene = engine::Scene::create();
@@ -65,17 +25,14 @@ bool Level_5::init() {
 }
 
 void Level_5::addTable() {
-    addOutlinesAndPieces("L5_tool_%d_shadow.png", "L5_dish_item_%d.png", kTargets, 5, 0);
+    addOutlinesAndPieces();
     // The tank stands in the tub, the bottles lean over the tank, the first hose over the pump.
     placedItems[3]->setLocalZOrder(5);
     placedItems[6]->setLocalZOrder(6);
     placedItems[7]->setLocalZOrder(6);
     placedItems[5]->setLocalZOrder(10);
 
-    extraPieces.add(addHidden("L5_dish_item_2_1.png", {713, 364}, 0));
-    extraPieces.add(addHidden("L5_dish_item_2_2.png", {715, 342}, 2));
-    extraPieces.add(addHidden("L5_dish_item_5.png", {501, 372}, 6));
-    extraPieces.add(addHidden("L5_dish_item_4_1.png", {715, 495}, 5));
+    addExtraPieces();
     extraShadow = addHidden("L5_tool_4_shadow.png", {735, 449}, 15);
     extraShadows.add(extraShadow);
 
@@ -83,9 +40,9 @@ void Level_5::addTable() {
     beakerBubbles = addStoppedEffect("beaker_particle.plist", {715, 418});
 }
 
-engine::ParticleSystem* Level_5::addStoppedEffect(const char* plist, Vec2 designAt) {
+engine::ParticleSystem* Level_5::addStoppedEffect(const char* plist, engine::Vec2 designAt) {
     auto effect = engine::ParticleSystem::create(plist);
-    effect->setPosition(designPoint(designAt.x, designAt.y));
+    effect->setPosition(designPoint(designAt));
     effect->setScale(averageRatio());
     auto* added = addChild(std::move(effect), 1);
     added->stopSystem();
@@ -95,8 +52,8 @@ engine::ParticleSystem* Level_5::addStoppedEffect(const char* plist, Vec2 design
 void Level_5::allToolsPlaced() {
     bubbles->resetSystem();
     beakerBubbles->resetSystem();
-    hand()->Particle({0, 0}, kStarsAfter, true);
-    scheduleOnce([this](float) { levelComplate(); }, kPopupAfter, "levelComplate");
+    hand()->Particle({0, 0}, level5::kStarsAfter, true);
+    scheduleOnce([this](float) { levelComplate(); }, level5::kPopupAfter, "levelComplate");
 }
 
 void Level_5::levelComplate() {

@@ -119,6 +119,28 @@ struct TrayTool {
     TrayExit exit = kLeaveLeft;
 };
 
+// A placed item and its outline, for levels that make them in pairs.
+struct TargetPoints {
+    engine::Vec2 piece;
+    engine::Vec2 shadow;
+};
+// A tray level's outlines and placed items, made in pairs: outline i and item i for i = 1, 2, ...
+// from the two patterns (formatted with i), outline first.
+struct TargetRows {
+    const char* shadowPattern = nullptr;
+    const char* piecePattern = nullptr;
+    std::span<const TargetPoints> points{};
+    int shadowZ = 0;
+    int pieceZ = 0;
+};
+
+// A piece shown with a tool's hit besides the tool's own (the scaffold's extraPieces, in order).
+struct ExtraPiece {
+    const char* picture;
+    engine::Vec2 at;  // design units
+    int zOrder;
+};
+
 // A level's whole tray: its pictures and z-orders and its tools in order (tool 1 first).
 struct ToolTrayTable {
     std::string_view introPopup{};
@@ -128,14 +150,10 @@ struct ToolTrayTable {
     int missZ = 0;         // a tool dropped beside its outline goes back to this z-order
     int stepWhenDone = 0;  // `step` once the last tool is placed
     std::span<const TrayTool> tools{};
+    TargetRows targets{};  // none (no patterns): the level makes its own outlines
+    std::span<const ExtraPiece> extras{};
 
     int toolCount() const { return static_cast<int>(tools.size()); }
     bool hasTool(int number) const { return number >= 1 && number <= toolCount(); }
     const TrayTool& tool(int number) const { return tools[static_cast<size_t>(number - 1)]; }
-};
-
-// A placed item and its outline, for levels that make them in pairs.
-struct TargetPoints {
-    engine::Vec2 piece;
-    engine::Vec2 shadow;
 };

@@ -4,6 +4,7 @@
 
 #include "app/GameState.h"
 #include "app/ScreenLayer.h"
+#include "app/SoundSwitch.h"
 
 namespace {
 
@@ -32,20 +33,9 @@ constexpr engine::Vec2 kOnScreen{512, 384};
 constexpr engine::Vec2 kRightOfScreen{1536, 384};
 constexpr engine::Vec2 kLeftOfScreen{-512, 384};
 
-void playEffect(const char* file) {
-    engine::AudioEngine::getInstance().playEffect(file, false, 1.0f, 0.0f, 1.0f);
-}
-
 void setTimeScale(float scale) {
     if (auto* director = engine::Director::getInstance())
         director->getScheduler().setTimeScale(scale);
-}
-
-engine::Sprite* addSprite(engine::Node& parent, const std::string& picture, engine::Vec2 at,
-                          int zOrder) {
-    auto sprite = engine::Sprite::create(picture);
-    sprite->setPosition(at);
-    return parent.addChild(std::move(sprite), zOrder);
 }
 
 engine::Label* addShadowedLabel(engine::Node& parent, std::unique_ptr<engine::Label> label,
@@ -56,7 +46,7 @@ engine::Label* addShadowedLabel(engine::Node& parent, std::unique_ptr<engine::La
 }
 
 engine::Vec2 onScreen() {
-    return designPoint(kOnScreen.x, kOnScreen.y);
+    return designPoint(kOnScreen);
 }
 
 // A countdown label: waits, grows in, fades away.
@@ -107,7 +97,7 @@ void Run_And_Jump::buildCar() {
     carLayer = worldLayer->addChild(engine::Layer::createLayer(), 500);
     carLayer->setScaleX(-widthRatio());
 
-    carShadow = addSprite(*carLayer, "L1_car_shadow.png", designPoint(612, 163), 0);
+    carShadow = addSprite(*carLayer, "L1_car_shadow.png", designPoint(612, 163), 1.0f, 0);
     carShadow->setScale(widthRatio() * -0.9f, heightRatio());
 
     carParts = addCarParts(*carLayer, kPartPlaces, averageRatio());
@@ -115,13 +105,13 @@ void Run_And_Jump::buildCar() {
 
 void Run_And_Jump::buildLandscape() {
     const float avg = averageRatio();
-    scrollBackground1 = addSprite(*worldLayer, "Run_And_Jump_BG_1.png", onScreen(), 0);
-    scrollBackground2 = addSprite(*worldLayer, "Run_And_Jump_BG_2.png", onScreen(), 0);
+    scrollBackground1 = addSprite(*worldLayer, "Run_And_Jump_BG_1.png", onScreen(), 1.0f, 0);
+    scrollBackground2 = addSprite(*worldLayer, "Run_And_Jump_BG_2.png", onScreen(), 1.0f, 0);
     scrollBackground1->setScale(avg);
     scrollBackground2->setScale(avg);
-    scrollBackground1->setPosition(designPoint(kRightOfScreen.x, kRightOfScreen.y));
+    scrollBackground1->setPosition(designPoint(kRightOfScreen));
 
-    tapArea = addSprite(*this, "Run_And_Jump_BG_1.png", onScreen(), -100);
+    tapArea = addSprite(*this, "Run_And_Jump_BG_1.png", onScreen(), 1.0f, -100);
     tapArea->setScale(widthRatio(), heightRatio());
     tapArea->setVisible(false);
 }
@@ -167,7 +157,7 @@ void Run_And_Jump::createView() {
             engine::sequence(engine::moveBy(0.4, {0, 4}), engine::moveBy(0.4, {0, -4}))));
     }
 
-    coinPanel = addSprite(*this, "L2_coin_panel.png", designPoint(512, 720), 50);
+    coinPanel = addSprite(*this, "L2_coin_panel.png", designPoint(512, 720), 1.0f, 50);
     coinPanel->setScale(averageRatio());
     coinCountLabel = addShadowedLabel(*this, engine::Label::createWithTTF("0", kFont, 30),
                                       designPoint(532, 720), 50);
@@ -185,8 +175,8 @@ void Run_And_Jump::moveBackLayer() {
     Touch_Enable();
     scrollTime = 3.5f;
     const engine::Vec2 on = onScreen();
-    const engine::Vec2 right = designPoint(kRightOfScreen.x, kRightOfScreen.y);
-    const engine::Vec2 left = designPoint(kLeftOfScreen.x, kLeftOfScreen.y);
+    const engine::Vec2 right = designPoint(kRightOfScreen);
+    const engine::Vec2 left = designPoint(kLeftOfScreen);
     // The first pass of background 1 is hidden behind background 2, which waits on screen.
     scrollBackground1->runAction(engine::repeatForever(engine::sequence(
         engine::moveTo(3.5, left), engine::moveTo(0.0, right), engine::moveTo(scrollTime, on))));

@@ -1,6 +1,6 @@
 #include "screens/LevelScreen.h"
 
-#include <cstdio>
+#include <string>
 
 #include "app/EmptyNode.h"
 #include "app/GameState.h"
@@ -22,10 +22,6 @@ constexpr engine::Vec2 kRightSlot{1536, 384};
 
 engine::Director& director() {
     return *engine::Director::getInstance();
-}
-
-engine::Vec2 slotPoint(engine::Vec2 slot) {
-    return designPoint(slot.x, slot.y);
 }
 
 }  // namespace
@@ -66,7 +62,7 @@ void LevelScreen::addArrowsAndHome() {
     rightArrow->setPosition(designPoint(914, 384));
     rightArrow->setScale(wr, hr);
 
-    if (which_level == 5)
+    if (which_level == kLevelCount)
         rightArrow->setOpacity(kArrowDimmed);
     if (which_level == 1)
         leftArrow->setOpacity(kArrowDimmed);
@@ -79,17 +75,15 @@ void LevelScreen::addArrowsAndHome() {
 void LevelScreen::addPages() {
     const float wr = widthRatio();
     const float hr = heightRatio();
-    for (int i = 1; i <= 5; ++i) {
-        char name[32];
-        std::snprintf(name, sizeof name, "Level_%d.png", i);
-        auto* p = addChild(engine::Sprite::create(name));
+    for (int i = 1; i <= kLevelCount; ++i) {
+        auto* p = addChild(engine::Sprite::create(std::string(levelRow(i)->value->card)));
         levelPages[static_cast<size_t>(i - 1)] = p;
-        p->setPosition(slotPoint(kLeftSlot));
+        p->setPosition(designPoint(kLeftSlot));
         p->setScale(wr, hr);
         if (i == which_level) {
-            p->setPosition(slotPoint(kCentreSlot));
+            p->setPosition(designPoint(kCentreSlot));
         } else if (i > which_level) {
-            p->setPosition(slotPoint(kRightSlot));
+            p->setPosition(designPoint(kRightSlot));
         }
 
         auto* wave = p->addChild(engine::Sprite::create("LS_wave_1.png"), -1);
@@ -171,7 +165,7 @@ void LevelScreen::slidePage(int level, engine::Vec2 slot) {
     if (p == nullptr)
         return;
     p->stopAllActions();
-    p->runAction(engine::easeSineIn(engine::moveTo(kSlideSeconds, slotPoint(slot))));
+    p->runAction(engine::easeSineIn(engine::moveTo(kSlideSeconds, designPoint(slot))));
 }
 
 // Squash, twist and back; at the end the arrow dims itself when no page is left on its side.
@@ -203,7 +197,7 @@ bool LevelScreen::turnPage(engine::Sprite* arrow, engine::Sprite* otherArrow, in
 }
 
 bool LevelScreen::tapRightArrow() {
-    return turnPage(rightArrow, leftArrow, +1, kFarLeftSlot, 5);
+    return turnPage(rightArrow, leftArrow, +1, kFarLeftSlot, kLevelCount);
 }
 
 bool LevelScreen::tapLeftArrow() {

@@ -1,10 +1,12 @@
 #pragma once
-// The level list: one page per experiment, arrows to slide between them, home to the title.
+// The level list: one page per experiment (a card of each row of kLevels), arrows to slide
+// between them, home to the title.
 
 #include <array>
 #include <memory>
 
 #include "engine/engine.h"
+#include "levels/Levels.h"
 
 class LevelScreen : public engine::Layer {
   public:
@@ -30,13 +32,13 @@ class LevelScreen : public engine::Layer {
     engine::Sprite* leftArrow = nullptr;
     engine::Sprite* rightArrow = nullptr;
     engine::Sprite* homeButton = nullptr;
-    std::array<engine::Sprite*, 5> levelPages{};  // page i at index i - 1
-    std::array<engine::Sprite*, 5> pageWaves{};
+    std::array<engine::Sprite*, kLevelCount> levelPages{};  // page i at index i - 1
+    std::array<engine::Sprite*, kLevelCount> pageWaves{};
     engine::ParticleSystem* sparkles = nullptr;
     engine::Vec2 touchPoint;
 
   private:
-    // Null outside 1 ... 5.
+    // Null outside 1 ... kLevelCount.
     engine::Sprite* page(int level) const;
     void addArrowsAndHome();
     void addPages();

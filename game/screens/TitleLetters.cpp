@@ -27,7 +27,7 @@ TitleLetters addTitleLetters(engine::Node& titleLayer) {
     }
     for (size_t i = 0; i < letters.size(); ++i) {
         const auto p = kTitleLetterPositions[i];
-        letters[i]->setPosition(designPoint(p.x, p.y));
+        letters[i]->setPosition(designPoint(p));
     }
     return letters;
 }

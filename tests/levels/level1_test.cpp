@@ -7,7 +7,7 @@
 #include "level_fixture.h"
 #include "levels/Hand_Indication.h"
 #include "levels/Level_1.h"
-#include "screens/StarPopup.h"
+#include "overlays/StarPopup.h"
 #include "support/coverage.h"
 
 namespace {

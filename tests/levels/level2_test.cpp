@@ -560,7 +560,8 @@ TEST_F(Level2Test, TheSwitchLightsTheBatteryTurnsTheFansAndLeadsIntoTheRun) {
 
 // --- stray input ---
 
-TEST_F(Level2Test, TheBackKeyOpensAndClosesTheExitPopupAtEveryStage) {
+// The opening stages are the tray levels' shared test (back_key_test.cpp).
+TEST_F(Level2Test, TheBackKeyOpensAndClosesTheExitPopupInTheCutAndOnTheBoard) {
     showLevel();
     const auto backTwice = [this](const char* stage) {
         SCOPED_TRACE(stage);
@@ -571,12 +572,9 @@ TEST_F(Level2Test, TheBackKeyOpensAndClosesTheExitPopupAtEveryStage) {
         h.advance(0.3);
         EXPECT_FALSE(isExitPopupVisible);
     };
-    advanceTo(start, 1.1);
-    backTwice("intro");
     advanceTo(start, 4.8 + 2 * kStep);
     h.tap(kItemPopup);
     h.advance(0.6 + 0.3 + 2 * kStep);
-    backTwice("tray");
     completeUpTo(4);
     openCutPopup();
     backTwice("cut popup");

@@ -6,8 +6,8 @@
 
 #include "levels/Hand_Indication.h"
 #include "levels/Level_3.h"
-#include "screens/StarPopup.h"
-#include "screens/setting_panel.h"
+#include "overlays/StarPopup.h"
+#include "overlays/setting_panel.h"
 #include "tray_level_fixture.h"
 
 namespace {
@@ -190,17 +190,10 @@ TEST_F(Level3Test, TheSwitchLightsTheBeamThenTheRainbowThenStarsThenThePopup) {
     EXPECT_EQ(h.trace().textsOf("overlay").back(), "StarPopup");
 }
 
-// The back key opens the exit popup at every stage and the level goes on as it was.
-TEST_F(Level3Test, TheBackKeyAtEveryStageOnlyOpensAndClosesTheExitPopup) {
+// The back key opens the exit popup in the level's own stages and the level goes on as it was
+// (the opening stages are the tray levels' shared test, back_key_test.cpp).
+TEST_F(Level3Test, TheBackKeyInItsOwnStagesOnlyOpensAndClosesTheExitPopup) {
     showLevel();
-    h.key(6);  // the first second: no key yet
-    h.advance(0.5);
-    EXPECT_FALSE(isExitPopupVisible);
-    advanceTo(start, 2.0);
-    backAndForth("intro");
-    advanceTo(start, 4.9);
-    backAndForth("item popup armed");
-    EXPECT_EQ(level->itemPopup->getOpacity(), LevelScaffold::kArmed);
     placeUpTo(1);
     waitUntilArmed(2);
     h.touchDown(level->trayTools[2]->getPosition());

@@ -9,7 +9,7 @@
 #include "journey_points.h"
 #include "levels/Hand_Indication.h"
 #include "levels/Level_4.h"
-#include "screens/StarPopup.h"
+#include "overlays/StarPopup.h"
 #include "tray_level_fixture.h"
 
 namespace {
@@ -395,14 +395,10 @@ TEST_F(Level4Test, TheTwoHundredFiftySixthMoveEndsTheLevelWithStarsThenThePopup)
     EXPECT_EQ(h.trace().textsOf("overlay").back(), "StarPopup");
 }
 
-// The back key opens and closes the exit popup at every stage; the level goes on as it was.
-TEST_F(Level4Test, TheBackKeyAtEveryStageOnlyOpensAndClosesTheExitPopup) {
+// The back key opens and closes the exit popup in the level's own stages; the level goes on as
+// it was (the opening stages are the tray levels' shared test, back_key_test.cpp).
+TEST_F(Level4Test, TheBackKeyInItsOwnStagesOnlyOpensAndClosesTheExitPopup) {
     showLevel();
-    h.key(6);  // the first second: no key yet
-    h.advance(0.5);
-    EXPECT_FALSE(isExitPopupVisible);
-    advanceTo(start, 4.9);
-    backAndForth("item popup armed");
     placeUpTo(3);
     waitUntilArmed(4);
     h.touchDown(kRightSlot);

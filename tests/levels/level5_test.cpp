@@ -9,7 +9,7 @@
 #include "level_fixture.h"
 #include "levels/Hand_Indication.h"
 #include "levels/Level_5.h"
-#include "screens/StarPopup.h"
+#include "overlays/StarPopup.h"
 
 namespace {
 
@@ -246,8 +246,9 @@ TEST_F(Level5Test, BubblesRiseFromTheTankAndFizzStaysInIt) {
     }
 }
 
-// The back key opens and closes the exit popup at every stage; the level goes on meanwhile.
-TEST_F(Level5Test, TheBackKeyAtEveryStageOnlyOpensAndClosesTheExitPopup) {
+// The back key opens and closes the exit popup in the level's own stages; the level goes on
+// meanwhile (the opening stages are the tray levels' shared test, back_key_test.cpp).
+TEST_F(Level5Test, TheBackKeyInItsOwnStagesOnlyOpensAndClosesTheExitPopup) {
     const auto backAndForth = [&](const std::string& stage) {
         h.key(6);
         h.advance(0.3);
@@ -256,25 +257,7 @@ TEST_F(Level5Test, TheBackKeyAtEveryStageOnlyOpensAndClosesTheExitPopup) {
         h.advance(0.3);
         EXPECT_FALSE(isExitPopupVisible) << stage;
     };
-    showLevel();
-    advanceTo(start, 1.5);
-    backAndForth("intro");
-    advanceTo(start, 4.9);
-    backAndForth("item popup armed");
-    EXPECT_EQ(level->itemPopup->getOpacity(), LevelScaffold::kArmed);
-    h.tap(kItemPopup);
-    h.advance(0.6 + 0.1);
-    backAndForth("tool arriving");
-    EXPECT_TRUE(armed(1));
-
-    h.touchDown(kSlot);
-    h.touchMove({300, 400});
-    backAndForth("tool held");
-    EXPECT_TRUE(level->isDragging);
-    h.touchMove(level->toolShadows[1]->getPosition());
-    h.touchUp(level->toolShadows[1]->getPosition());
-    EXPECT_EQ(level->step, 2);
-
+    showLevelAndStart();
     placeUpTo(7);
     backAndForth("finale");
     h.advance(9.0);

@@ -3,8 +3,8 @@
 
 #include "level_fixture.h"
 #include "levels/Level_1.h"
+#include "overlays/setting_panel.h"
 #include "screens/LevelScreen.h"
-#include "screens/setting_panel.h"
 #include "support/coverage.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "levels/Level_3.h"
 #include "levels/Level_4.h"
 #include "levels/Level_5.h"
-#include "screens/StarPopup.h"
+#include "overlays/StarPopup.h"
 #include "screens/loading_add.h"
 #include "support/tests/temp_dir.h"
 

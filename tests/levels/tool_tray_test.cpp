@@ -5,7 +5,8 @@
 #include "level_fixture.h"
 #include "levels/Hand_Indication.h"
 #include "levels/LevelScaffold.h"
-#include "screens/setting_panel.h"
+#include "levels/tables/Level3.h"
+#include "overlays/setting_panel.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include "levels/Level_2.h"
 #include "run_fixture.h"
-#include "screens/StarPopup.h"
-#include "screens/setting_panel.h"
+#include "overlays/StarPopup.h"
+#include "overlays/setting_panel.h"
 
 namespace {
 

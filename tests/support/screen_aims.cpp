@@ -5,15 +5,11 @@
 #include "app/GameState.h"
 #include "levels/CircuitLevel.h"
 #include "levels/LevelScaffold.h"
-#include "levels/Level_1.h"
-#include "levels/Level_2.h"
-#include "levels/Level_3.h"
-#include "levels/Level_4.h"
-#include "levels/Level_5.h"
+#include "levels/Levels.h"
+#include "overlays/StarPopup.h"
 #include "runjump/Run_And_Jump.h"
 #include "screens/LevelScreen.h"
 #include "screens/Main_Screen.h"
-#include "screens/StarPopup.h"
 #include "screens/loading_add.h"
 #include "support/random_player.h"
 
@@ -79,9 +75,19 @@ std::vector<ScreenAim> makeAims() {
         addTap(o, s.rightArrow);
         addTap(o, s.rightArrow);
         addTap(o, s.homeButton);
-        if (which_level >= 1 && which_level <= 5)
+        if (which_level >= 1 && which_level <= kLevelCount)
             addTap(o, s.levelPages[static_cast<size_t>(which_level - 1)]);
     }));
+    // Every level by its name, and a start inside it; a level and its popup keep input closed
+    // for their first second. The first level starts some runs of every batch.
+    for (const LevelRow& row : kLevels) {
+        ScreenAim level;
+        level.name = std::string(row.value->name);
+        level.offers = [](engine::Node&, Offers&) { return false; };
+        level.startHere = row.createScene;
+        level.startsSomeRuns = &row == &kLevels.front();
+        aims.push_back(std::move(level));
+    }
     // The circuit board of levels 1 and 2: each wire, the one the hand points at twice as
     // likely, and the board's switch.
     aims.push_back(aimAt<CircuitLevel>("", 1.0, [](CircuitLevel& s, Offers& o) {
@@ -92,12 +98,7 @@ std::vector<ScreenAim> makeAims() {
                 addDrag(o, s.wireStarts[k], s.wireEnds[k]);
         }
     }));
-    // A level and its popup keep input closed for their first second.
-    auto level1 =
-        aimAt<Level_1>("Level_1", 1.0, [](Level_1& s, Offers& o) { addTap(o, s.roomSwitch); });
-    level1.startHere = [] { return Level_1::createScene(); };
-    level1.startsSomeRuns = true;
-    aims.push_back(std::move(level1));
+    aims.push_back(aimAt<Level_1>("", 1.0, [](Level_1& s, Offers& o) { addTap(o, s.roomSwitch); }));
     // The tool tray of levels 2 to 5: each armed tool onto each outline showing.
     aims.push_back(aimAt<LevelScaffold>("", 1.0, [](LevelScaffold& s, Offers& o) {
         for (const auto* tool : s.trayTools) {
@@ -109,7 +110,7 @@ std::vector<ScreenAim> makeAims() {
     }));
     // Their own pieces are found as armed pictures until they need entries of their own.
     // The wheels come four at once; the cutter goes onto the bottle's cut line.
-    auto level2 = aimAt<Level_2>("Level_2", 1.0, [](Level_2& s, Offers& o) {
+    aims.push_back(aimAt<Level_2>("", 1.0, [](Level_2& s, Offers& o) {
         for (size_t k = 0; k < s.trayWheels.size(); ++k) {
             const auto* shadow = s.wheelShadows[k];
             if (s.trayWheels[k] != nullptr && shadow != nullptr &&
@@ -120,26 +121,17 @@ std::vector<ScreenAim> makeAims() {
         if (s.isCutPopupOpen && s.cutter != nullptr &&
             s.cutter->getOpacity() == LevelScaffold::kIdle)
             addDrag(o, s.cutter, s.cutLine);
-    });
-    level2.startHere = [] { return Level_2::createScene(); };
-    aims.push_back(std::move(level2));
+    }));
     // The light switch shows once every tool stands on the table; it answers at 255.
-    auto level3 =
-        aimAt<Level_3>("Level_3", 1.0, [](Level_3& s, Offers& o) { addTap(o, s.lightSwitch); });
-    level3.startHere = [] { return Level_3::createScene(); };
-    aims.push_back(std::move(level3));
+    aims.push_back(
+        aimAt<Level_3>("", 1.0, [](Level_3& s, Offers& o) { addTap(o, s.lightSwitch); }));
     // Once the belt is on, the crank turns under a finger going round it.
-    auto level4 = aimAt<Level_4>("Level_4", 1.0, [](Level_4& s, Offers& o) {
+    aims.push_back(aimAt<Level_4>("", 1.0, [](Level_4& s, Offers& o) {
         Vec2 centre;
         if (s.crankEnabled && s.placedItems.has(Level_4::kCrank) &&
             touchableCentre(*s.placedItems[Level_4::kCrank], centre))
             o.turns.push_back({centre, 60.0f});
-    });
-    level4.startHere = [] { return Level_4::createScene(); };
-    aims.push_back(std::move(level4));
-    auto level5 = aimAt<Level_5>("Level_5", 1.0, [](Level_5&, Offers&) {});
-    level5.startHere = [] { return Level_5::createScene(); };
-    aims.push_back(std::move(level5));
+    }));
     aims.push_back(aimAt<StarPopup>("StarPopup", 1.0, [](StarPopup& s, Offers& o) {
         addTap(o, s.levelListButton);
         addTap(o, s.shareButton);

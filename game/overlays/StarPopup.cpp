@@ -1,4 +1,4 @@
-#include "screens/StarPopup.h"
+#include "overlays/StarPopup.h"
 
 #include <cstdio>
 #include <string>
@@ -6,6 +6,7 @@
 #include "app/GameState.h"
 #include "app/SceneRouter.h"
 #include "app/ScreenLayer.h"
+#include "app/SoundSwitch.h"
 #include "bridge/BridgeClass.h"
 
 namespace {
@@ -91,7 +92,7 @@ bool StarPopup::pressButton(engine::Sprite* button, float peak, float rest,
     if (button->getOpacity() != kReady || !button->getBoundingBox().containsPoint(touchPoint)) {
         return false;
     }
-    engine::AudioEngine::getInstance().playEffect("tap_item.mp3", false, 1.0f, 0.0f, 1.0f);
+    playEffect("tap_item.mp3");
     button->setOpacity(kPressed);
     const float avg = averageRatio();
     button->runAction(engine::sequence(engine::scaleTo(0.15, avg * peak),

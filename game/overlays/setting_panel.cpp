@@ -1,4 +1,4 @@
-#include "screens/setting_panel.h"
+#include "overlays/setting_panel.h"
 
 #include "app/GameState.h"
 #include "app/SceneRouter.h"
@@ -12,7 +12,7 @@ constexpr const char* kTapSound = "tap button.mp3";
 constexpr int kPopupChildZ = 300;
 
 void playTap() {
-    engine::AudioEngine::getInstance().playEffect(kTapSound, false, 1.0f, 0.0f, 1.0f);
+    playEffect(kTapSound);
 }
 
 engine::ActionPtr moveThrough(double wait, std::initializer_list<engine::Vec2> legs) {

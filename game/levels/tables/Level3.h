@@ -1,0 +1,64 @@
+#pragma once
+// Level 3 as a value: a light, a disc and a rainbow. Four things come on the tray; once they
+// stand on the table a switch turns the light on and the disc throws a rainbow.
+
+#include <array>
+
+#include "levels/LevelValue.h"
+
+namespace level3 {
+
+constexpr std::array<TargetPoints, 4> kTargets{{{{512, 295}, {512, 295}},
+                                                {{793, 382}, {793, 382}},
+                                                {{197, 405}, {197, 405}},
+                                                {{225, 508}, {225, 508}}}};
+
+// Two tools from the left; then the tray turns round and brings the last two from the right.
+constexpr std::array<TrayTool, 4> kTools{{
+    {.picture = "L3_dish_item_1.png",
+     .scale = 0.75f,
+     .shadow = 1,
+     .pieces = {1},
+     .hint = true,
+     .exit = kLeaveLeft},
+    {.picture = "L3_dish_item_2.png",
+     .scale = 0.35f,
+     .shadow = 2,
+     .pieces = {2},
+     .exit = {{slideTo(kLeftSide.trayWaiting, 0.2), jumpTo(kRightSide.trayWaiting), flipForGood(),
+               waitFor(0.3)},
+              AfterHit::NextTool}},
+    {.picture = "L3_dish_item_3.png",
+     .scale = 0.7f,
+     .side = Side::Right,
+     .shadow = 3,
+     .pieces = {3},
+     .exit = {{jumpTo(kRightSide.trayWaiting), waitFor(0.3)}, AfterHit::NextTool}},
+    {.picture = "L3_dish_item_4.png",
+     .scale = 0.6f,
+     .side = Side::Right,
+     .shadow = 4,
+     .pieces = {4},
+     .exit = {{slideTo(kRightSide.trayWaiting, 0.2)}, AfterHit::Finale}},
+}};
+
+}  // namespace level3
+
+inline constexpr ToolTrayTable kLevel3Tray{
+    .introPopup = "L3_popup_1.png",
+    .itemPopup = "L3_item_popup.png",
+    .trayZ = 5,
+    .toolZ = 5,
+    .missZ = 5,
+    .stepWhenDone = 4,
+    .tools = level3::kTools,
+    .targets = {"L3_tool_%d_shadow.png", "L3_dish_item_%d.png", level3::kTargets, 10, 0}};
+
+inline constexpr LevelWiring kLevel3Wiring{.settingGlobal = &L3_setting,
+                                           .handGlobal = &L3_hand,
+                                           .starGlobal = &L3_star,
+                                           .room = kTrayRoom,
+                                           .firstStep = 1};
+
+inline constexpr LevelValue kLevel3{
+    .name = "Level_3", .card = "Level_3.png", .wiring = kLevel3Wiring, .tray = &kLevel3Tray};
