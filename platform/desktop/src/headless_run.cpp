@@ -23,9 +23,7 @@
 #include "root/GameApp.h"
 
 namespace desktop {
-namespace {
 
-// Starts the game the way the host does: the native hook, then the launch callback.
 void launchGame(headless::HeadlessPlatform& platform) {
     GameApp* app = gameNativeInit();
     platform.attach(app);
@@ -37,6 +35,8 @@ void shutDownGame(headless::HeadlessPlatform& platform) {
     platform.attach(nullptr);
     gameNativeShutdown();
 }
+
+namespace {
 
 // The desktop stand-ins for the host; nobody is there to look at a page, and the script answers
 // the exit question. Leaving ends the run at the end of its step.

@@ -5,11 +5,13 @@
 
 #include "desktop/headless_run.h"
 #include "desktop/options.h"
+#include "desktop/tour.h"
 #include "desktop/uncaught.h"
 #include "desktop/windowed_run.h"
 #include "engine/log.h"
 #include "services/input_recorder.h"
 #include "services/input_script.h"
+#include "services/paths.h"
 #include "services/quoted.h"
 #include "services/sinks.h"
 #include "services/stop_signals.h"
@@ -46,6 +48,17 @@ int main(int argc, char** argv) {
     std::error_code ec;
     if (options.assets && !std::filesystem::is_directory(*options.assets, ec))
         return argumentError("--assets: no folder " + services::quoted(*options.assets));
+    if (options.tourDir) {
+        services::SilentLogSink quiet;
+        engine::setDefaultLogSink(&quiet);
+        const int code = desktop::runCatching([&] {
+            return desktop::runTour(
+                *options.tourDir,
+                services::resolveAssetDir(options.assets, services::executableDir()));
+        });
+        engine::setDefaultLogSink(nullptr);
+        return code;
+    }
     services::InputScript script;
     if (options.inputFile) {
         auto loaded = services::loadInputScript(*options.inputFile);

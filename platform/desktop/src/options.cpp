@@ -66,6 +66,10 @@ std::optional<Error> applyValue(Options& o, std::string_view name, std::string_v
             return "--seed needs a whole number, got " + services::quoted(value);
         o.seed = *s;
         o.seedGiven = true;
+    } else if (name == "--tour") {
+        if (value.empty())
+            return Error("--tour needs a folder");
+        o.tourDir = std::string(value);
     } else if (name == "--log") {
         if (value.empty())
             return Error("--log needs a file path");
@@ -136,7 +140,7 @@ std::variant<Options, std::string> parseOptions(int argc, char** argv) {
             return "unexpected argument " + services::quoted(arg);
         static constexpr std::string_view kValued[] = {
             "--run-for", "--screenshot", "--screenshot-at", "--input",  "--record", "--seed",
-            "--assets",  "--data",       "--window",        "--banner", "--log"};
+            "--assets",  "--data",       "--window",        "--banner", "--log",    "--tour"};
         bool valued = false;
         for (const auto v : kValued)
             valued = valued || v == name;
@@ -182,6 +186,8 @@ std::string usageText() {
            "  --banner PX           pretend an ad banner of PX pixels at the bottom\n"
            "  --mute                no sound\n"
            "  --stats               print frame times, fill and draws per scene at exit\n"
+           "  --tour DIR            play the whole game headless from built-in scripts, with\n"
+           "                        captures, DIR/index.html and DIR/contact-sheet.png\n"
            "  --help                this text\n";
 }
 

@@ -5,7 +5,15 @@
 #include "services/input_recorder.h"
 #include "services/input_script.h"
 
+namespace headless {
+class HeadlessPlatform;
+}
+
 namespace desktop {
+
+// Starts the game the way the host does (the native hook, then the launch callback), and ends it.
+void launchGame(headless::HeadlessPlatform& platform);
+void shutDownGame(headless::HeadlessPlatform& platform);
 
 // Runs the game without a window on the virtual clock: as fast as it goes with --run-for,
 // otherwise at 60 steps a second until interrupted. Returns the exit code.

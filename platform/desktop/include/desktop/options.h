@@ -32,6 +32,7 @@ struct Options {
     bool mute = false;
     bool stats = false;
     bool help = false;
+    std::optional<std::string> tourDir;  // --tour DIR: the whole game played into DIR
 };
 
 // Parses argv; on error returns the one-line message.
