@@ -13,14 +13,11 @@ uint64_t ScriptPlayer::dueTick(double seconds) {
 
 void ScriptPlayer::injectDue() {
     const uint64_t now = target_.ticks();
-    // A tap's lift goes first: it was pressed before anything due now.
-    for (auto it = pendingUps_.begin(); it != pendingUps_.end();) {
-        if (it->tick <= now) {
-            target_.queueTouch(engine::InputKind::TOUCH_UP, it->viewPoint);
-            it = pendingUps_.erase(it);
-        } else {
-            ++it;
-        }
+    // A tap's lift goes first: it was pressed before anything due now. Lifts are due in the
+    // order they were pressed, so the due ones are at the front.
+    while (!pendingUps_.empty() && pendingUps_.front().tick <= now) {
+        target_.queueTouch(engine::InputKind::TOUCH_UP, pendingUps_.front().viewPoint);
+        pendingUps_.pop_front();
     }
     while (next_ < script_.events.size() && dueTick(script_.events[next_].time) <= now) {
         inject(script_.events[next_++]);

@@ -144,3 +144,52 @@ TEST(InputScript, FileErrorsNameTheFile) {
 }
 
 }  // namespace
+
+// Counts what a script lets into the game, tick by tick.
+class CountingTarget : public services::ScriptTarget {
+  public:
+    uint64_t ticks() const override { return tick; }
+    engine::Vec2 designToView(engine::Vec2 p) const override { return p; }
+    void queueTouch(engine::InputKind kind, engine::Vec2 p) override {
+        touches.push_back({tick, kind, p});
+    }
+    void queueKey(engine::InputKind, int) override {}
+    void enterBackground() override {}
+    void enterForeground() override {}
+
+    struct Touch {
+        uint64_t tick;
+        engine::InputKind kind;
+        engine::Vec2 point;
+    };
+    uint64_t tick = 0;
+    std::vector<Touch> touches;
+};
+
+// Many taps at one instant: every press at its tick, every lift one tick later in the order the
+// presses came, each lift at its own press's point.
+TEST(ScriptPlayer, TapsAtOneInstantLiftInTheirOrderOneTickLater) {
+    services::InputScript script;
+    constexpr int kTaps = 5000;
+    for (int i = 0; i < kTaps; ++i)
+        script.events.push_back(
+            {.time = 1.0, .action = ScriptAction::TAP, .point = {static_cast<float>(i), 0}});
+    script.events.push_back({.time = 1.0, .action = ScriptAction::DOWN, .point = {-1, 0}});
+    CountingTarget target;
+    services::ScriptPlayer player(std::move(script), target);
+    const uint64_t due = services::ScriptPlayer::dueTick(1.0);
+    for (target.tick = 0; target.tick <= due + 2; ++target.tick)
+        player.injectDue();
+    EXPECT_TRUE(player.isFinished());
+    ASSERT_EQ(target.touches.size(), 2u * kTaps + 1);
+    for (int i = 0; i < kTaps; ++i) {
+        const auto& down = target.touches[static_cast<size_t>(i)];
+        const auto& up = target.touches[static_cast<size_t>(kTaps + 1 + i)];
+        EXPECT_EQ(down.tick, due);
+        EXPECT_EQ(down.kind, engine::InputKind::TOUCH_DOWN);
+        EXPECT_EQ(up.tick, due + 1);
+        ASSERT_EQ(up.kind, engine::InputKind::TOUCH_UP);
+        ASSERT_EQ(up.point.x, down.point.x);
+    }
+    EXPECT_EQ(target.touches[kTaps].kind, engine::InputKind::TOUCH_DOWN);
+}

@@ -2,6 +2,7 @@
 // Plays an input script into a running game, on the platform's clock of 1/60 s ticks.
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <vector>
 
@@ -59,7 +60,7 @@ class ScriptPlayer {
     ScriptTarget& target_;
     size_t next_ = 0;
     size_t nextAnswer_ = 0;
-    std::vector<PendingUp> pendingUps_;
+    std::deque<PendingUp> pendingUps_;
 };
 
 }  // namespace services
