@@ -37,9 +37,14 @@ std::string RenderTexture::saveToFile(const std::string& fileName) {
     const auto png = s.images->encodePng(image_);
     if (!png)
         return {};
+    if (s.files->writablePath().empty()) {
+        log("engine", "cannot save %s: no data folder", fileName.c_str());
+        return {};
+    }
     const std::string path = s.files->writablePath() + "/" + fileName;
     if (!s.files->writeFileAtomically(path, *png)) {
         log("engine", "cannot save %s", path.c_str());
+        s.files->removeRegularFile(path);
         return {};
     }
     return path;

@@ -158,9 +158,21 @@ TEST_F(DesktopChannelTest, Popup1QuitsOnlyOnYes) {
     EXPECT_EQ(answers, (std::vector<std::string>{"popup1 stay", "popup1 stay", "popup1 leave"}));
 }
 
-TEST_F(DesktopChannelTest, ShareReportsWhereTheScreenshotIs) {
+// Only a picture that is there is announced; a save that failed left none, and that is said.
+TEST_F(DesktopChannelTest, ShareReportsWhereTheScreenshotIsOrThatItIsMissing) {
+    const auto folder = std::filesystem::temp_directory_path() / "qb_share_test";
+    std::filesystem::create_directories(folder);
+    config.writableFolder = folder.string();
+    const std::string path = (folder / "ScreenShot.png").string();
+    std::filesystem::remove(path);
     callVoid(kActivity, "ShareImageAndroidJNI", kTakesString, "ScreenShot.png");
-    EXPECT_EQ(log.countContaining("/data/quenbrook/ScreenShot.png"), 1);
+    EXPECT_EQ(log.countContaining("nothing to share: the screenshot " + path + " is missing"), 1);
+    EXPECT_EQ(log.countContaining("saved as"), 0);
+
+    std::ofstream(path) << "a picture";
+    callVoid(kActivity, "ShareImageAndroidJNI", kTakesString, "ScreenShot.png");
+    EXPECT_EQ(log.countContaining("screenshot to share saved as " + path), 1);
+    std::filesystem::remove_all(folder);
 }
 
 TEST(WebLinkTest, OnlyPlainHttpLinksPass) {

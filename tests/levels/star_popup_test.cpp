@@ -1,6 +1,9 @@
 // The level-complete popup on its own: stars, the closed first second, the three buttons and
 // the screenshot share.
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -188,6 +191,33 @@ TEST_F(UnwritableStarPopupTest, FailedScreenshotStillAsksForTheShare) {
     h.advance(0.5);
     EXPECT_EQ(h.host().count("ShareImageAndroidJNI"), 1u);
     EXPECT_FALSE(std::filesystem::exists(blocker() + "/data/ScreenShot.png"));
+}
+
+// A folder too full for the picture (a file size limit stands in for the disk): the picture
+// from an earlier share is not left to be shared as this one.
+TEST(FullFolderStarPopupTest, AFailedScreenshotLeavesNoEarlierPictureInItsPlace) {
+    resetGameState();
+    heightY = 768.0f;
+    const TempDir data;
+    data.write("ScreenShot.png", "an earlier picture");
+    headless::HeadlessConfig config;
+    config.dataDir = data.path().string();
+    qbtest::Harness h(config);
+    h.show(StarPopup::createScene());
+    h.advance(1.1);
+    struct rlimit before {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = before;
+    small.rlim_cur = 64;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    h.tap(kShare);
+    h.advance(0.5);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &before), 0);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_EQ(h.host().count("ShareImageAndroidJNI"), 1u);
+    EXPECT_FALSE(std::filesystem::exists(data.file("ScreenShot.png")));
+    resetGameState();
 }
 
 // The data folder as given on the command line, relative to the working folder or absolute:

@@ -58,6 +58,9 @@ class FileSystem {
     // Writes through a temporary file and a rename.
     virtual bool writeFileAtomically(const std::string& path,
                                      const std::vector<uint8_t>& bytes) const = 0;
+    // Removes a regular file at `path` (never a link or anything else); for a file whose new
+    // content could not be written, so that the old one is not taken for it.
+    virtual void removeRegularFile(const std::string& /*path*/) const {}
 };
 
 // The narrow channel to the host application (JNI on Android, stand-ins on desktop).

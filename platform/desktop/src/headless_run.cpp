@@ -92,7 +92,9 @@ int runHeadless(const Options& options, services::InputScript script,
     std::optional<host::DesktopChannel> host;
     headless::HeadlessConfig config;
     config.assetDir = services::resolveAssetDir(options.assets, services::executableDir());
-    config.dataDir = services::resolveDataDir(options.data);
+    const auto dataDir = services::resolveDataDir(options.data);
+    config.dataDir = dataDir.value_or("");
+    config.keepsNoFiles = !dataDir;
     config.frameWidth = options.windowWidth;
     config.frameHeight = options.windowHeight;
     config.seed = chooseSeed(options);
@@ -148,7 +150,7 @@ int runHeadless(const Options& options, services::InputScript script,
     if (options.stats)
         services::printStats(stats, stdout);
     shutDownGame(platform);
-    return allSaved ? 0 : 1;
+    return allSaved && !trace.failed() ? 0 : 1;
 }
 
 }  // namespace desktop

@@ -1,4 +1,5 @@
 // The quenbrook binary: parses the command line and runs the game in a window or headless.
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -71,9 +72,11 @@ int main(int argc, char** argv) {
     options.seedGiven = true;
     std::unique_ptr<services::InputRecorder> recorder;
     if (options.recordFile) {
-        recorder = services::InputRecorder::open(*options.recordFile, options.seed);
-        if (!recorder)
-            return argumentError("--record: cannot write " + services::quoted(*options.recordFile));
+        auto opened = services::InputRecorder::open(*options.recordFile, options.seed);
+        if (const auto* why = std::get_if<std::string>(&opened))
+            return argumentError("--record: " + services::printable(*options.recordFile) + ": " +
+                                 *why);
+        recorder = std::move(std::get<std::unique_ptr<services::InputRecorder>>(opened));
     }
     // The game's log lines only when asked for: a player's terminal stays quiet.
     std::unique_ptr<engine::LogSink> log;
@@ -88,11 +91,16 @@ int main(int argc, char** argv) {
     }
     engine::setDefaultLogSink(log.get());
     services::installStopSignals();
-    const int code = desktop::runCatching([&] {
+    int code = desktop::runCatching([&] {
         if (!options.headless)
             return desktop::runWindowed(options, std::move(script), recorder.get(), log.get());
         return desktop::runHeadless(options, std::move(script), recorder.get(), log.get());
     });
+    if (code == 0 && recorder != nullptr && recorder->failed())
+        code = 1;
+    // The run was finished as for SIGTERM, but a hang-up still reads as one to whoever waits.
+    if (code == 0 && services::stopSignal() == SIGHUP)
+        code = 128 + SIGHUP;
     engine::setDefaultLogSink(nullptr);
     return code;
 }

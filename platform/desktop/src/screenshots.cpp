@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "services/file_system.h"
 #include "services/quoted.h"
 #include "services/run_ticks.h"
 
@@ -40,8 +41,15 @@ bool Screenshots::finish(const Take& take) {
         take(*atExit_);
     bool allSaved = true;
     for (const auto& path : pictures_.finish()) {
-        std::fprintf(stderr, "quenbrook: could not save a screenshot to %s\n",
-                     services::printable(path).c_str());
+        if (services::isRegularOrNew(path)) {
+            std::fprintf(stderr, "quenbrook: could not save a screenshot to %s\n",
+                         services::printable(path).c_str());
+        } else {
+            std::fprintf(stderr,
+                         "quenbrook: could not save a screenshot to %s: not a regular file, "
+                         "left as it is\n",
+                         services::printable(path).c_str());
+        }
         allSaved = false;
     }
     return allSaved;

@@ -113,8 +113,8 @@ int runWindowed(const Options& options, services::InputScript script,
     services::StreamTraceSink trace(stdout);
     services::DesktopFileSystem files(
         services::resolveAssetDir(options.assets, services::executableDir()),
-        services::resolveDataDir(options.data));
-    services::FileSettingsStore settings(files.writablePath() + "/settings.txt");
+        services::resolveDataDir(options.data).value_or(""));
+    services::FileSettingsStore settings(services::settingsFileIn(files.writablePath()));
     // A scripted run has nobody to answer: the script answers, else "stay" at once.
     const bool scripted = options.inputFile || options.runFor;
     ExitAnswers answers(
@@ -141,7 +141,8 @@ int runWindowed(const Options& options, services::InputScript script,
     services.host = &host;
     services.log = log;
     services.trace = options.trace ? &trace : nullptr;
-    return runInWindow(options, services, game);
+    const int code = runInWindow(options, services, game);
+    return code == 0 && trace.failed() ? 1 : code;
 }
 
 }  // namespace desktop

@@ -89,13 +89,13 @@ std::string defaultAssetDir() {
 
 HeadlessPlatform::HeadlessPlatform(HeadlessConfig config) : config_(std::move(config)) {
     dataDir_ = config_.dataDir;
-    if (dataDir_.empty()) {
+    if (dataDir_.empty() && !config_.keepsNoFiles) {
         dataDir_ = makeTemporaryDir();
         ownsDataDir_ = !dataDir_.empty();
     }
     files_ = std::make_unique<services::DesktopFileSystem>(config_.assetDir, dataDir_);
     dataDir_ = files_->writablePath();  // the one spelling every service uses
-    settings_ = std::make_unique<services::FileSettingsStore>(dataDir_ + "/settings.txt");
+    settings_ = std::make_unique<services::FileSettingsStore>(services::settingsFileIn(dataDir_));
     audio_ = std::make_unique<RecordingAudio>(files_.get(), config_.audioForward);
     host_ = std::make_unique<RecordingHost>(config_.hostForward);
     trace_ = std::make_unique<RecordingTrace>(config_.traceForward);

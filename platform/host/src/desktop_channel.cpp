@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <filesystem>
 #include <string_view>
 
 #include "engine/log.h"
@@ -126,7 +127,13 @@ void DesktopChannel::askToLeave() {
 void DesktopChannel::reportScreenshot(const std::string& fileName) const {
     const std::string path =
         config_.writableFolder.empty() ? fileName : config_.writableFolder + "/" + fileName;
-    engine::log("host", "screenshot to share saved as %s", path.c_str());
+    // The popup asks whatever its save did: only a picture that is there is announced.
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(path, ec))) {
+        engine::log("host", "screenshot to share saved as %s", path.c_str());
+    } else {
+        engine::log("host", "nothing to share: the screenshot %s is missing", path.c_str());
+    }
 }
 
 }  // namespace host

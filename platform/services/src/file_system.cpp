@@ -1,6 +1,7 @@
 #include "services/file_system.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -59,7 +60,19 @@ int createTemporaryBeside(const std::string& path, std::string& temporary) {
 
 }  // namespace
 
+bool isRegularOrNew(const std::string& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0)
+        return errno == ENOENT;
+    return S_ISREG(info.st_mode);
+}
+
 bool writeFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes) {
+    if (path.empty())
+        return false;
+    // A rename would put a regular file in place of a device, a pipe or a link.
+    if (!isRegularOrNew(path))
+        return false;
     std::error_code ec;
     const fs::path target(path);
     if (target.has_parent_path())
@@ -76,18 +89,26 @@ bool writeFileAtomically(const std::string& path, const std::vector<uint8_t>& by
     }
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
     const bool closed = std::fclose(out) == 0;
-    if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
+    if (!written || !closed || !isRegularOrNew(path) ||
+        std::rename(temporary.c_str(), path.c_str()) != 0) {
         std::remove(temporary.c_str());
         return false;
     }
     return true;
 }
 
+void DesktopFileSystem::removeRegularFile(const std::string& path) const {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+        ::unlink(path.c_str());
+}
+
 DesktopFileSystem::DesktopFileSystem(std::string assetDir, std::string writableDir)
     : assetDir_(withoutTrailingSeparator(std::move(assetDir))),
       writableDir_(absoluteFolder(writableDir)) {
     std::error_code ec;
-    fs::create_directories(writableDir_, ec);
+    if (!writableDir_.empty())
+        fs::create_directories(writableDir_, ec);
 }
 
 std::string DesktopFileSystem::resolveAsset(const std::string& name) const {
@@ -123,6 +144,8 @@ std::string DesktopFileSystem::assetPath(const std::string& name) const {
 bool DesktopFileSystem::writeFileAtomically(const std::string& path,
                                             const std::vector<uint8_t>& bytes) const {
     const bool relative = !path.empty() && path.front() != '/';
+    if (relative && writableDir_.empty())
+        return false;
     return services::writeFileAtomically(relative ? writableDir_ + "/" + path : path, bytes);
 }
 

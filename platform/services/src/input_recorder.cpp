@@ -1,6 +1,15 @@
 #include "services/input_recorder.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
+#include <cstring>
+
+#include "services/file_system.h"
+#include "services/quoted.h"
 
 namespace services {
 namespace {
@@ -80,19 +89,38 @@ std::string eventWords(const ScriptEvent& event) {
     return line;
 }
 
-std::unique_ptr<InputRecorder> InputRecorder::open(const std::string& path, uint64_t seed) {
-    std::FILE* file = std::fopen(path.c_str(), "w");
-    if (file == nullptr)
-        return nullptr;
-    std::unique_ptr<InputRecorder> recorder(new InputRecorder(file));
+std::variant<std::unique_ptr<InputRecorder>, std::string> InputRecorder::open(
+    const std::string& path, uint64_t seed) {
+    // Never follows a link and never waits for a pipe's reader; only a regular file is kept.
+    if (!isRegularOrNew(path))
+        return "not a regular file";
+    const int fd = ::open(
+        path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0) {
+        return errno == ELOOP ? "not a regular file"
+                              : std::string("cannot write: ") + std::strerror(errno);
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return "not a regular file";
+    }
+    if (::ftruncate(fd, 0) != 0 || ::fcntl(fd, F_SETFL, 0) != 0) {
+        const std::string why = std::strerror(errno);
+        ::close(fd);
+        return "cannot write: " + why;
+    }
+    std::unique_ptr<InputRecorder> recorder(new InputRecorder(fd, path));
     recorder->writeLine(
         "# input recorded by quenbrook --record; replay it with --headless --input");
     recorder->writeLine("# seed " + std::to_string(seed));
+    if (recorder->failed())
+        return "cannot write";
     return recorder;
 }
 
 InputRecorder::~InputRecorder() {
-    std::fclose(file_);
+    ::close(fd_);
 }
 
 void InputRecorder::touch(uint64_t tick, engine::InputKind kind, engine::Vec2 designPoint) {
@@ -144,11 +172,28 @@ void InputRecorder::write(uint64_t tick, ScriptAction action, engine::Vec2 point
               eventWords(ScriptEvent{.action = action, .point = point, .key = key}));
 }
 
+// Each line on disk at once: a run that crashes leaves the input that led there. A line that
+// can't be written whole is taken back, so the record ends on the last whole line.
 void InputRecorder::writeLine(const std::string& line) {
-    std::fputs(line.c_str(), file_);
-    std::fputc('\n', file_);
-    // Each line on disk at once: a run that crashes leaves the input that led there.
-    std::fflush(file_);
+    if (failed_)
+        return;
+    const std::string text = line + "\n";
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd_, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const std::string why = n < 0 ? std::strerror(errno) : "nothing written";
+            [[maybe_unused]] const int cut = ::ftruncate(fd_, static_cast<off_t>(length_));
+            failed_ = true;
+            std::fprintf(stderr, "quenbrook: --record: cannot write %s: %s\n",
+                         printable(path_).c_str(), why.c_str());
+            return;
+        }
+        done += static_cast<size_t>(n);
+    }
+    length_ += text.size();
 }
 
 }  // namespace services

@@ -126,7 +126,13 @@ std::optional<std::string> readSettingsText(const std::string& path) {
 
 }  // namespace
 
+std::string settingsFileIn(const std::string& folder) {
+    return folder.empty() ? std::string() : folder + "/settings.txt";
+}
+
 FileSettingsStore::FileSettingsStore(std::string path) : path_(std::move(path)) {
+    if (path_.empty())
+        return;
     const auto text = readSettingsText(path_);
     if (!text || text->empty())
         return;
@@ -155,6 +161,8 @@ void FileSettingsStore::set(const std::string& key, const std::string& value) {
 }
 
 bool FileSettingsStore::flush() {
+    if (path_.empty())
+        return false;  // no data folder: said once at the start
     const std::string text = serialize(entries_);
     if (!writeFileAtomically(path_, std::vector<uint8_t>(text.begin(), text.end()))) {
         if (!writeFailureLogged_) {

@@ -1,6 +1,8 @@
 #include "services/sinks.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 
 namespace services {
 
@@ -35,9 +37,14 @@ std::string formatTraceLine(double gameSeconds, const std::string& kind, const s
 }
 
 void StreamTraceSink::event(double gameSeconds, const std::string& kind, const std::string& text) {
+    if (failed_)
+        return;
     const std::string line = formatTraceLine(gameSeconds, kind, text);
     std::fprintf(out_, "%s\n", line.c_str());
-    std::fflush(out_);
+    if (std::fflush(out_) != 0 || std::ferror(out_) != 0) {
+        failed_ = true;
+        std::fprintf(stderr, "quenbrook: cannot write the trace: %s\n", std::strerror(errno));
+    }
 }
 
 }  // namespace services

@@ -34,6 +34,7 @@ void handle(int signal, void (*handler)(int)) {
     sigemptyset(&action.sa_mask);
     sigaddset(&action.sa_mask, SIGINT);
     sigaddset(&action.sa_mask, SIGTERM);
+    sigaddset(&action.sa_mask, SIGHUP);
     sigaddset(&action.sa_mask, SIGALRM);
     sigaction(signal, &action, nullptr);
 }
@@ -43,7 +44,15 @@ void handle(int signal, void (*handler)(int)) {
 void installStopSignals() {
     handle(SIGINT, onStop);
     handle(SIGTERM, onStop);
+    // A closed terminal ends the run the same way: the record and the screenshots are finished.
+    handle(SIGHUP, onStop);
     handle(SIGALRM, onNoAnswer);
+    // A reader gone from the trace's pipe is a write error the run reports, not a silent death.
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+int stopSignal() {
+    return firstSignal;
 }
 
 bool stopRequested() {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -253,13 +254,87 @@ TEST(Paths, AssetFolderPrefersTheOptionThenTheBinarysFolderThenTheInstalledOneTh
     EXPECT_EQ(services::resolveAssetDir("/given", bin), "/given");
 }
 
-TEST(Paths, DataFolderFollowsTheUsersDataHome) {
-    EXPECT_EQ(services::defaultDataDir("/x/data", "/home/u"), "/x/data/quenbrook");
-    EXPECT_EQ(services::defaultDataDir("relative", "/home/u"), "/home/u/.local/share/quenbrook");
-    EXPECT_EQ(services::defaultDataDir("", "/home/u"), "/home/u/.local/share/quenbrook");
-    EXPECT_EQ(services::defaultDataDir(nullptr, nullptr),
-              (std::filesystem::temp_directory_path() / "quenbrook").string());
+TEST(Paths, DataFolderFollowsTheUsersDataHomeAndNeverAFolderEveryoneShares) {
+    EXPECT_EQ(services::defaultDataDir("/x/data", "/home/u", "/home/p"), "/x/data/quenbrook");
+    EXPECT_EQ(services::defaultDataDir("relative", "/home/u", "/home/p"),
+              "/home/u/.local/share/quenbrook");
+    EXPECT_EQ(services::defaultDataDir("", "/home/u", ""), "/home/u/.local/share/quenbrook");
+    // HOME unset: the password database's home; without one, no folder at all.
+    EXPECT_EQ(services::defaultDataDir(nullptr, nullptr, "/home/p"),
+              "/home/p/.local/share/quenbrook");
+    EXPECT_EQ(services::defaultDataDir(nullptr, "", "/home/p"), "/home/p/.local/share/quenbrook");
+    EXPECT_EQ(services::defaultDataDir(nullptr, nullptr, ""), "");
     EXPECT_EQ(services::resolveDataDir("/given"), "/given");
+}
+
+// A link made here and owned by somebody else: as root it is given away; as anyone else the
+// check is asked for another user, to whom our own links are foreign.
+struct ForeignLink {
+    uid_t self;
+    explicit ForeignLink(const std::string& link) : self(::geteuid()) {
+        if (self == 0) {
+            EXPECT_EQ(::lchown(link.c_str(), 4242, 4242), 0);
+        } else {
+            ++self;
+        }
+    }
+};
+
+TEST(Paths, ALinkOfAnotherUserOnTheWayToTheDataFolderIsNotFollowed) {
+    const TempDir dir;
+    std::filesystem::create_directories(dir.file("real/share"));
+    std::filesystem::create_directory_symlink(dir.file("real"), dir.file("mine"));
+    std::filesystem::create_directory_symlink("real/share", dir.file("theirs"));
+    // Through our own link and on past the end of what exists: fine.
+    EXPECT_EQ(services::foreignLinkOnTheWay(dir.file("mine/share/quenbrook/x"), ::geteuid()), "");
+    const ForeignLink foreign(dir.file("theirs"));
+    EXPECT_EQ(services::foreignLinkOnTheWay(dir.file("theirs/quenbrook"), foreign.self),
+              dir.file("theirs"));
+    // Reached through a link of ours, or with ".." after it, it is still found.
+    std::filesystem::create_directory_symlink(dir.file("theirs"), dir.file("mine/again"));
+    if (foreign.self == ::geteuid()) {
+        EXPECT_EQ(services::foreignLinkOnTheWay(dir.file("mine/again/quenbrook"), foreign.self),
+                  dir.file("theirs"));
+        EXPECT_EQ(services::foreignLinkOnTheWay(dir.file("mine/../theirs/x"), foreign.self),
+                  dir.file("theirs"));
+        EXPECT_EQ(services::resolveDataDir(dir.file("theirs/quenbrook")), std::nullopt);
+    }
+    EXPECT_EQ(services::foreignLinkOnTheWay(dir.file("real/share/quenbrook"), foreign.self), "");
+}
+
+// A file is written over a regular file or at a new name, never in place of anything else.
+TEST(FileSystem, AWriteReplacesOnlyARegularFileOrMakesANewOne) {
+    const TempDir dir;
+    dir.write("target", "kept");
+    std::filesystem::create_symlink(dir.file("target"), dir.file("link"));
+    ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
+    for (const char* name : {"link", "fifo"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(services::isRegularOrNew(dir.file(name)));
+        EXPECT_FALSE(services::writeFileAtomically(dir.file(name), {'x'}));
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("link")));
+    EXPECT_EQ(std::filesystem::status(dir.file("fifo")).type(), std::filesystem::file_type::fifo);
+    EXPECT_EQ(dir.read("target"), "kept");
+    EXPECT_FALSE(services::isRegularOrNew("/dev/null"));
+    EXPECT_FALSE(services::isRegularOrNew(dir.path().string()));
+    EXPECT_TRUE(services::writeFileAtomically(dir.file("target"), {'n'}));
+    EXPECT_TRUE(services::writeFileAtomically(dir.file("new"), {'n'}));
+    EXPECT_EQ(dir.read("target") + dir.read("new"), "nn");
+}
+
+// No data folder: nothing is read or written anywhere, and the values live for the run.
+TEST(FileSystem, WithoutAWritableFolderNothingIsWritten) {
+    const TempDir dir;
+    const services::DesktopFileSystem files(dir.path().string(), "");
+    EXPECT_EQ(files.writablePath(), "");
+    EXPECT_FALSE(files.writeFileAtomically("ScreenShot.png", {'x'}));
+    FileSettingsStore settings(services::settingsFileIn(files.writablePath()));
+    settings.setStringForKey("k", "v");
+    EXPECT_FALSE(settings.flush());
+    EXPECT_EQ(settings.getStringForKey("k", ""), "v");
+    EXPECT_FALSE(std::filesystem::exists("settings.txt"));
+    EXPECT_FALSE(std::filesystem::exists("/settings.txt"));
 }
 
 TEST(Trace, LinesHaveTimeKindAndText) {

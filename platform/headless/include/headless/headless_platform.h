@@ -22,6 +22,8 @@ struct HeadlessConfig {
     std::string assetDir = defaultAssetDir();
     // Empty: a fresh temporary folder, removed with the platform.
     std::string dataDir;
+    // No writable folder at all: settings live in memory and no file is written.
+    bool keepsNoFiles = false;
     int frameWidth = 1024;
     int frameHeight = 768;
     uint64_t seed = 1;

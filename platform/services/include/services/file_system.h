@@ -7,8 +7,12 @@
 
 namespace services {
 
+// Whether a file may be written at `path`: nothing is there yet, or a regular file (a symlink,
+// a device or a pipe is not one).
+bool isRegularOrNew(const std::string& path);
+
 // Writes `bytes` to a temporary file beside `path`, then renames it over `path`. A reader sees
-// the old file or the new one, never half of one.
+// the old file or the new one, never half of one. Only over a regular file or at a new name.
 bool writeFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes);
 
 class DesktopFileSystem : public engine::FileSystem {
@@ -25,6 +29,7 @@ class DesktopFileSystem : public engine::FileSystem {
     // A relative path lands in the writable folder.
     bool writeFileAtomically(const std::string& path,
                              const std::vector<uint8_t>& bytes) const override;
+    void removeRegularFile(const std::string& path) const override;
 
     const std::string& assetDir() const { return assetDir_; }
 

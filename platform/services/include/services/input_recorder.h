@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <variant>
 
 #include "engine/events.h"
 #include "services/input_script.h"
@@ -22,8 +23,10 @@ std::string eventWords(const ScriptEvent& event);
 
 class InputRecorder {
   public:
-    // Null when the file can't be written. The seed goes on a comment line at the top.
-    static std::unique_ptr<InputRecorder> open(const std::string& path, uint64_t seed);
+    // The recorder, or why the file can't be written: only a regular file or a new name is
+    // taken (never a link, a device or a pipe). The seed goes on a comment line at the top.
+    static std::variant<std::unique_ptr<InputRecorder>, std::string> open(const std::string& path,
+                                                                          uint64_t seed);
     ~InputRecorder();
     InputRecorder(const InputRecorder&) = delete;
     InputRecorder& operator=(const InputRecorder&) = delete;
@@ -38,13 +41,18 @@ class InputRecorder {
     void answer(uint64_t tick, bool leave);
     // The run's length, as a comment for --run-for.
     void finish(uint64_t tick);
+    // A line could not be written (said once on stderr); nothing more is written.
+    bool failed() const { return failed_; }
 
   private:
-    explicit InputRecorder(std::FILE* file) : file_(file) {}
+    InputRecorder(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
     void write(uint64_t tick, ScriptAction action, engine::Vec2 point = {}, int key = 0);
     void writeLine(const std::string& line);
 
-    std::FILE* file_;
+    int fd_;
+    std::string path_;
+    uint64_t length_ = 0;  // bytes of whole lines written
+    bool failed_ = false;
 };
 
 }  // namespace services

@@ -8,6 +8,9 @@
 
 namespace services {
 
+// "settings.txt" in `folder`; empty (nothing is read or written) when there is no folder.
+std::string settingsFileIn(const std::string& folder);
+
 class FileSettingsStore : public engine::SettingsStore {
   public:
     // Larger files are not read.

@@ -48,14 +48,17 @@ class FileLogSink : public StreamLogSink {
 // "7.000 scene Main_Screen": game seconds with three decimals, the kind, then the text if any.
 std::string formatTraceLine(double gameSeconds, const std::string& kind, const std::string& text);
 
-// One formatted line per event, flushed at once so a piped reader sees it.
+// One formatted line per event, flushed at once so a piped reader sees it. A write error (a full
+// disk, a reader gone) is said once on stderr and ends the tracing.
 class StreamTraceSink : public engine::TraceSink {
   public:
     explicit StreamTraceSink(std::FILE* out) : out_(out) {}
     void event(double gameSeconds, const std::string& kind, const std::string& text) override;
+    bool failed() const { return failed_; }
 
   private:
     std::FILE* out_;
+    bool failed_ = false;
 };
 
 }  // namespace services
