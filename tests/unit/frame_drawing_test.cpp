@@ -140,10 +140,10 @@ TEST_F(FrameDrawing, ATrimmedPictureKeepsItsBoxAndHitsButFillsOnlyWhatItStores) 
 
 TEST_F(FrameDrawing, TrimLinesThatDontAddUpAreLeftOut) {
     const std::string trims =
-        "overhang.png 100 100 90 0 20 20 0\n"   // past the right edge
-        "my pane.png 100 100 0 0 50 50 0\n"     // a name with a space
+        "overhang.png 100 100 90 0 20 20 0\n"  // past the right edge
+        "my pane.png 100 100 0 0 50 50 0\n"    // a name with a space
         "short.png 100 100 0 0 50\n"
-        "resized.png 50 50 0 0 10 10 0\n";      // the file is 100 x 100 now
+        "resized.png 50 50 0 0 10 10 0\n";  // the file is 100 x 100 now
     files.assets[TextureCache::kTrimTable] = {trims.begin(), trims.end()};
     drawEverything();
     layer = runLayer();

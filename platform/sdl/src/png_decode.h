@@ -1,6 +1,7 @@
 #pragma once
 // PNG pictures read from memory: the build's plain ones with libdeflate, any other with libpng.
-// Damaged bytes end in nothing, never in a loop, and libpng's warnings stay out of the log. Free of SDL, so the fuzzer links it alone.
+// Damaged bytes end in nothing, never in a loop, and libpng's warnings stay out of the log. Free of
+// SDL, so the fuzzer links it alone.
 
 #include <cstdint>
 #include <optional>
