@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "levels/Level_2.h"
-#include "run_fixture.h"
 #include "overlays/StarPopup.h"
 #include "overlays/setting_panel.h"
+#include "run_fixture.h"
 
 namespace {
 
