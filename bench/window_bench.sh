@@ -1,0 +1,105 @@
+#!/bin/bash
+# Windowed speed under Xvfb with Mesa's software GL (llvmpipe): a bare SDL window copying one
+# opaque full-window picture per frame, and the heaviest moment of every level and of the run,
+# at three window sizes and 1, 2 and all rasterizer threads (LP_NUM_THREADS). Prints per row the
+# median frame ms (median of RUNS runs, with their spread), the ratio to the bare window at the
+# same size and threads, and the game seconds per wall second.
+#
+#   bench/window_bench.sh [BUILD]            # default build (Release, as ./run makes it)
+#   RUNS=5 BENCH_DISPLAY=:90 bench/window_bench.sh
+#   SIZES=1024x768 THREADS="1 2" MOMENTS="level1 run" bench/window_bench.sh
+#
+# Vsync is off for every row (SDL_RENDER_VSYNC=0): frame times are the work a frame takes.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+build=${1:-$here/../build}
+binary=$build/bench/qb_window_bench
+runs=${RUNS:-3}
+display=${BENCH_DISPLAY:-:99}
+sizes=${SIZES:-1024x768 1920x1080 2560x1440}
+threads=${THREADS:-1 2 all}
+wanted=${MOMENTS:-level1 level2 level3 level4 level5 run}
+[[ -x $binary ]] || { echo "window_bench: no $binary (cmake --build $build)" >&2; exit 2; }
+
+work=$(mktemp -d)
+xvfb=
+cleanup() {
+    [[ -n $xvfb ]] && kill "$xvfb" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+Xvfb "$display" -screen 0 2600x1500x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+for _ in $(seq 50); do
+    [[ -e /tmp/.X11-unix/X${display#:} ]] && break
+    sleep 0.1
+done
+export DISPLAY=$display SDL_RENDER_VSYNC=0 LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe
+
+# The run: Level 2's playthrough goes on into it at 45.7; a tap in the sky every 1.5 s jumps.
+cp "$here/level2_playthrough.txt" "$work/run.txt"
+for ((i = 0; i < 12; i++)); do
+    awk -v t="$((46 + i)).5" 'BEGIN { printf "%.3f tap 512 600\n", t }' >>"$work/run.txt"
+done
+
+# name, script, game second of the moment, game seconds measured.
+moments=(
+    "level1 $here/level1_playthrough.txt 30.6 1.5"    # the popup over the lit room, stars
+    "level2 $here/level2_playthrough.txt 28.3 1.5"    # the scissors along the bottle
+    "level3 $here/level3_playthrough.txt 28.05 0.8"   # beam, rainbow and stars
+    "level4 $here/level4_playthrough.txt 37.0 2.0"    # the crank turning, the bulb brightening
+    "level5 $here/level5_playthrough.txt 42.2 1.5"    # the popup, bubbles and stars
+    "run $work/run.txt 48.0 2.0"                      # the car running and jumping
+)
+
+# "median_ms spread_ms game_per_wall": the runs' median, max - min, and the slowest clock.
+measure() {
+    local times=() clocks=()
+    for ((r = 0; r < runs; r++)); do
+        local line
+        line=$("$binary" "$@" 2>/dev/null | grep '^frame_ms_median=' || true)
+        [[ -z $line ]] && { echo "failed"; return; }
+        times+=("$(sed 's/.*frame_ms_median=\([0-9.]*\).*/\1/' <<<"$line")")
+        clocks+=("$(sed 's/.*game_per_wall=\([0-9.]*\).*/\1/' <<<"$line")")
+    done
+    local sorted
+    sorted=$(printf '%s\n' "${times[@]}" | sort -g)
+    awk -v n="$runs" -v clocks="${clocks[*]}" '
+        { t[NR] = $1 }
+        END {
+            split(clocks, c, " "); low = c[1]
+            for (i in c) if (c[i] + 0 < low + 0) low = c[i]
+            printf "%s %.1f %s\n", t[int(n / 2) + 1], t[NR] - t[1], low
+        }' <<<"$sorted"
+}
+
+printf '| size | threads | scene | frame ms (spread) | ratio to bare | game s per wall s |\n'
+printf '|---|---|---|---|---|---|\n'
+for size in $sizes; do
+    for t in $threads; do
+        if [[ $t == all ]]; then
+            unset LP_NUM_THREADS
+            label="all ($(nproc))"
+        else
+            export LP_NUM_THREADS=$t
+            label=$t
+        fi
+        read -r bare bareSpread _ <<<"$(measure "$size" bare 2)"
+        printf '| %s | %s | bare window | %.1f (%.1f) | 1.0x | 1.00 |\n' "$size" "$label" \
+            "$bare" "$bareSpread"
+        for m in "${moments[@]}"; do
+            read -r name script at seconds <<<"$m"
+            [[ " $wanted " == *" $name "* ]] || continue
+            read -r ms spread clock <<<"$(measure "$size" "$script" "$at" "$seconds")"
+            if [[ $ms == failed ]]; then
+                printf '| %s | %s | %s | failed | | |\n' "$size" "$label" "$name"
+                continue
+            fi
+            awk -v s="$size" -v l="$label" -v n="$name" -v ms="$ms" -v sp="$spread" \
+                -v b="$bare" -v c="$clock" 'BEGIN {
+                    printf "| %s | %s | %s | %.1f (%.1f) | %.1fx | %.2f |\n", s, l, n, ms, sp,
+                        ms / b, c
+                }'
+        done
+    done
+done
