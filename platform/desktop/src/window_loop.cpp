@@ -6,6 +6,7 @@
 #include <fstream>
 #include <thread>
 
+#include "engine/log.h"
 #include "engine/texture_cache.h"
 #include "services/banner_strip.h"
 #include "services/fixed_step_clock.h"
@@ -162,7 +163,9 @@ int WindowLoop::run(engine::Application& app, const TickHook& beforeTick) {
             present();
             recordFrame(secondsBetween(frameStart, WallClock::now()));
         }
+        noteLostTime(clock.droppedSeconds());
     }
+    noteLostTime(clock.droppedSeconds(), true);
     const bool allSaved =
         screenshots_.finish([this](const std::string& path) { saveScreenshot(path); });
     if (options_.stats)
@@ -218,6 +221,21 @@ void WindowLoop::present() {
                               services::kBannerStripColour);
     }
     window_.present();
+}
+
+// Once per scene, when it ends: game time the clock had to give up in it.
+void WindowLoop::noteLostTime(double droppedSeconds, bool runEnded) {
+    const std::string& scene = director_.getRunningSceneName();
+    if (!runEnded && scene == lossScene_)
+        return;
+    const double lost = droppedSeconds - droppedBefore_;
+    if (lost > 0.0 && !lossScene_.empty()) {
+        engine::log("desktop",
+                    "%s fell behind real time: %.2f s of game time lost to frames over %.0f ms",
+                    lossScene_.c_str(), lost, services::FixedStepClock::kMaxCatchUpSeconds * 1000);
+    }
+    lossScene_ = scene;
+    droppedBefore_ = droppedSeconds;
 }
 
 // A frame is the steps it took, its drawing and its present.

@@ -5,8 +5,10 @@
 
 namespace services {
 
-FixedStepClock::FixedStepClock(double stepSeconds, int maxStepsPerFrame)
-    : step_(stepSeconds), maxSteps_(std::max(1, maxStepsPerFrame)) {}
+// The bound is counted in whole steps, rounded up: it covers at least what was asked.
+FixedStepClock::FixedStepClock(double stepSeconds, double maxCatchUpSeconds)
+    : step_(stepSeconds),
+      maxSteps_(std::max(1, static_cast<int>(std::ceil(maxCatchUpSeconds / stepSeconds - 1e-9)))) {}
 
 int FixedStepClock::advance(double elapsedSeconds) {
     owed_ += std::max(0.0, elapsedSeconds);

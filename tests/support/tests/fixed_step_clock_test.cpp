@@ -10,7 +10,7 @@ namespace {
 constexpr double kStep = 0.25;
 
 TEST(FixedStepClock, PaysWholeStepsAndCarriesTheRest) {
-    services::FixedStepClock clock(kStep);
+    services::FixedStepClock clock(kStep, 5 * kStep);
     struct Frame {
         double elapsed;
         int due;
@@ -30,9 +30,9 @@ TEST(FixedStepClock, PaysWholeStepsAndCarriesTheRest) {
     EXPECT_DOUBLE_EQ(clock.droppedSeconds(), 0.0);
 }
 
-TEST(FixedStepClock, AFrameFarBehindTakesFiveStepsAndDropsTheRest) {
-    services::FixedStepClock clock(kStep);
-    EXPECT_EQ(clock.advance(5 * kStep), 5);  // exactly five is not behind
+TEST(FixedStepClock, AFrameBeyondTheBoundTakesItsStepsAndDropsTheRest) {
+    services::FixedStepClock clock(kStep, 5 * kStep);
+    EXPECT_EQ(clock.advance(5 * kStep), 5);  // exactly the bound is not behind
     EXPECT_DOUBLE_EQ(clock.droppedSeconds(), 0.0);
     EXPECT_EQ(clock.advance(7.125 * kStep), 5);
     EXPECT_DOUBLE_EQ(clock.owed(), 0.0);
@@ -40,6 +40,24 @@ TEST(FixedStepClock, AFrameFarBehindTakesFiveStepsAndDropsTheRest) {
     EXPECT_DOUBLE_EQ(clock.untilNextStep(), kStep);
     // Hours asleep are one capped frame, not an overflow.
     EXPECT_EQ(clock.advance(1e12), 5);
+}
+
+// Frames of a slow window at 1/60 s steps: whatever the frame takes up to the bound, the game
+// gets all of it; a partial bound rounds up to a whole step.
+TEST(FixedStepClock, TheDefaultBoundKeepsRealTimeThroughFramesOfAQuarterSecond) {
+    constexpr double kSixtieth = 1.0 / 60.0;
+    services::FixedStepClock clock(kSixtieth);
+    EXPECT_GE(clock.maxStepsPerFrame() * kSixtieth, 0.1);
+    double paid = 0.0;
+    for (const double frame : {0.1, 0.2, 0.25, 0.033, 0.24}) {
+        paid += clock.advance(frame) * kSixtieth;
+    }
+    EXPECT_NEAR(paid + clock.owed(), 0.1 + 0.2 + 0.25 + 0.033 + 0.24, 1e-9);
+    EXPECT_DOUBLE_EQ(clock.droppedSeconds(), 0.0);
+
+    EXPECT_EQ(clock.advance(0.5), clock.maxStepsPerFrame());
+    EXPECT_GT(clock.droppedSeconds(), 0.2);
+    EXPECT_EQ(services::FixedStepClock(kStep, 0.3).maxStepsPerFrame(), 2);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "desktop/options.h"
@@ -59,6 +60,8 @@ class WindowLoop : public services::ScriptTarget {
     void saveScreenshot(const std::string& path);
     void present();
     void recordFrame(double seconds);
+    // Logs the game time lost in a scene once it has ended (or the run has).
+    void noteLostTime(double droppedSeconds, bool runEnded = false);
 
     sdl::Window& window_;
     engine::Director& director_;
@@ -74,6 +77,8 @@ class WindowLoop : public services::ScriptTarget {
     uint64_t endTick_ = 0;
     bool quit_ = false;
     bool background_ = false;
+    std::string lossScene_;
+    double droppedBefore_ = 0.0;
 };
 
 // What a run in a window brings to it, stage by stage.
