@@ -209,22 +209,61 @@ void GeometryRenderer::drawQuad(SDL_Texture* texture, std::span<const engine::Ve
         appendTriangles(texture, own, local, blend);
 }
 
+// Whether the triangle puts its picture's texels onto pixels one for one (upright, flipped
+// or turned a quarter), where filtering could only blur.
+bool GeometryRenderer::isOneToOne(SDL_FPoint texels, const engine::Vertex& a,
+                                  const engine::Vertex& b, const engine::Vertex& c) const {
+    const SDL_FPoint pa = toPixels(a.position);
+    const SDL_FPoint pb = toPixels(b.position);
+    const SDL_FPoint pc = toPixels(c.position);
+    // Pixel and texel edge vectors, and the map M from texels to pixels: P = M T.
+    const float p1x = pb.x - pa.x, p1y = pb.y - pa.y, p2x = pc.x - pa.x, p2y = pc.y - pa.y;
+    const float t1x = (b.uv.x - a.uv.x) * texels.x, t1y = (b.uv.y - a.uv.y) * texels.y;
+    const float t2x = (c.uv.x - a.uv.x) * texels.x, t2y = (c.uv.y - a.uv.y) * texels.y;
+    const float det = t1x * t2y - t2x * t1y;
+    if (std::abs(det) < 1e-6f)
+        return false;
+    const float m00 = (p1x * t2y - p2x * t1y) / det;
+    const float m01 = (p2x * t1x - p1x * t2x) / det;
+    const float m10 = (p1y * t2y - p2y * t1y) / det;
+    const float m11 = (p2y * t1x - p1y * t2x) / det;
+    constexpr float kSlack = 1e-3f;
+    const auto isUnit = [](float v) { return std::abs(std::abs(v) - 1.0f) < kSlack; };
+    const auto isZero = [](float v) { return std::abs(v) < kSlack; };
+    return (isUnit(m00) && isUnit(m11) && isZero(m01) && isZero(m10)) ||
+           (isZero(m00) && isZero(m11) && isUnit(m01) && isUnit(m10));
+}
+
 void GeometryRenderer::appendTriangles(SDL_Texture* texture,
                                        std::span<const engine::Vertex> vertices,
                                        std::span<const uint16_t> indices, engine::BlendMode blend) {
-    if (texture != batchTexture_ || blend != batchBlend_) {
-        flush();
-        batchTexture_ = texture;
-        batchBlend_ = blend;
+    SDL_FPoint texels{0, 0};
+    if (texture != nullptr && scaleMode_ != SDL_ScaleModeNearest) {
+        int w = 0;
+        int h = 0;
+        SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
+        texels = {static_cast<float>(w), static_cast<float>(h)};
     }
-    const int base = static_cast<int>(batchVertices_.size());
-    for (const engine::Vertex& v : vertices) {
-        batchVertices_.push_back(SDL_Vertex{toPixels(v.position),
-                                            SDL_Color{v.color.r, v.color.g, v.color.b, v.color.a},
-                                            SDL_FPoint{v.uv.x, v.uv.y}});
+    for (size_t i = 0; i + 3 <= indices.size(); i += 3) {
+        const SDL_ScaleMode mode =
+            texels.x > 0 && isOneToOne(texels, vertices[indices[i]], vertices[indices[i + 1]],
+                                       vertices[indices[i + 2]])
+                ? SDL_ScaleModeNearest
+                : scaleMode_;
+        if (texture != batchTexture_ || blend != batchBlend_ || mode != batchScale_) {
+            flush();
+            batchTexture_ = texture;
+            batchBlend_ = blend;
+            batchScale_ = mode;
+        }
+        for (size_t k = i; k < i + 3; ++k) {
+            const engine::Vertex& v = vertices[indices[k]];
+            batchVertices_.push_back(SDL_Vertex{
+                toPixels(v.position), SDL_Color{v.color.r, v.color.g, v.color.b, v.color.a},
+                SDL_FPoint{v.uv.x, v.uv.y}});
+            batchIndices_.push_back(static_cast<int>(batchVertices_.size()) - 1);
+        }
     }
-    for (const uint16_t index : indices)
-        batchIndices_.push_back(base + index);
 }
 
 void GeometryRenderer::flush() {
@@ -233,6 +272,12 @@ void GeometryRenderer::flush() {
         return;
     }
     if (batchTexture_ != nullptr) {
+        // Changing a texture's filtering while earlier draws still use it makes the GL
+        // rasterizer finish them first: only a real change is made.
+        SDL_ScaleMode current = batchScale_;
+        SDL_GetTextureScaleMode(batchTexture_, &current);
+        if (current != batchScale_)
+            SDL_SetTextureScaleMode(batchTexture_, batchScale_);
         SDL_SetTextureBlendMode(batchTexture_, toSdl(batchBlend_));
         SDL_SetTextureColorMod(batchTexture_, 255, 255, 255);  // vertex colours tint instead
         SDL_SetTextureAlphaMod(batchTexture_, 255);

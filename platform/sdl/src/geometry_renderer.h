@@ -65,7 +65,9 @@ class GeometryRenderer : public engine::Renderer {
     void drawQuad(SDL_Texture* texture, std::span<const engine::Vertex> vertices,
                   std::span<const uint16_t> indices, engine::BlendMode blend,
                   const engine::Rect* shown);
-    // Triangles added to the batch (flushed first when texture or blend differ).
+    bool isOneToOne(SDL_FPoint texels, const engine::Vertex& a, const engine::Vertex& b,
+                    const engine::Vertex& c) const;
+    // Triangles added to the batch (flushed first when texture, blend or filtering differ).
     void appendTriangles(SDL_Texture* texture, std::span<const engine::Vertex> vertices,
                          std::span<const uint16_t> indices, engine::BlendMode blend);
 
@@ -85,6 +87,7 @@ class GeometryRenderer : public engine::Renderer {
     // The batch being collected: consecutive triangles sharing a texture and a blend mode.
     SDL_Texture* batchTexture_ = nullptr;
     engine::BlendMode batchBlend_ = engine::BlendMode::ALPHA;
+    SDL_ScaleMode batchScale_ = SDL_ScaleModeLinear;
     std::vector<SDL_Vertex> batchVertices_;
     std::vector<int> batchIndices_;
     std::vector<uint8_t> scratch_;
