@@ -153,7 +153,9 @@ SDL_FPoint GeometryRenderer::toPixels(engine::Vec2 design) const {
 void GeometryRenderer::drawTriangles(const engine::Texture* texture,
                                      std::span<const engine::Vertex> vertices,
                                      std::span<const uint16_t> indices, engine::BlendMode blend) {
-    if (vertices.empty() || indices.size() < 3)
+    // A discarded frame draws nothing at all: its triangles would land on the last frame's
+    // picture and cost the rasterizer a whole frame for each step a slow frame catches up.
+    if (discarding_ || vertices.empty() || indices.size() < 3)
         return;
     SDL_Texture* sdlTexture = nullptr;
     if (texture != nullptr) {
