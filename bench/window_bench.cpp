@@ -7,7 +7,7 @@
 //
 // The game's steps before game second AT are taken at once, undrawn; from there the window loop
 // runs in real time for SECONDS of game time (or four times that of wall time, whichever comes
-// first). Prints one line: `frame_ms_median=X game_per_wall=G frames=N scene=S`.
+// first). Prints one line: `frame_ms_median=X game_per_wall=G frames=N scale=R scene=S`.
 #include <SDL.h>
 
 #include <algorithm>
@@ -80,8 +80,8 @@ int runBare(int width, int height, double seconds) {
         SDL_RenderPresent(renderer);
         frames.push_back(secondsSince(frameStart) * 1000.0);
     }
-    std::printf("frame_ms_median=%.2f game_per_wall=1.00 frames=%zu scene=bare\n", median(frames),
-                frames.size());
+    std::printf("frame_ms_median=%.2f game_per_wall=1.00 frames=%zu scale=1.00 scene=bare\n",
+                median(frames), frames.size());
     SDL_DestroyTexture(picture);
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);
@@ -153,9 +153,10 @@ class Moment : public desktop::WindowedGame {
         const double game = double(loop.ticks() - kSettleTicks) / 60.0;
         const std::string scene = loop.director().getRunningSceneName();
         const auto summary = loop.stats().summaryOf(scene);
-        std::printf("frame_ms_median=%.2f game_per_wall=%.2f frames=%llu scene=%s\n",
+        std::printf("frame_ms_median=%.2f game_per_wall=%.2f frames=%llu scale=%.2f scene=%s\n",
                     summary ? summary->frameMsMedian : 0.0, wall_ > 0.0 ? game / wall_ : 0.0,
-                    static_cast<unsigned long long>(summary ? summary->frames : 0), scene.c_str());
+                    static_cast<unsigned long long>(summary ? summary->frames : 0),
+                    summary ? summary->scale.value_or(1.0) : 1.0, scene.c_str());
         gameNativeShutdown();
     }
 

@@ -51,7 +51,7 @@ TEST(StatsReadout, KeepsItsPixelSizeInTheTopLeftCornerOfAnyFrame) {
     services.files = &files;
     services.fonts = fonts.get();
     engine::Director director(services);
-    const services::SceneSummary summary{"Level_1", 600, 4.25, 7.5, 2.77, 11.6};
+    const services::SceneSummary summary{"Level_1", 600, 4.25, 7.5, 2.77, 11.6, 1.0};
 
     std::vector<Box> boxes;
     for (const auto& [width, height] : {std::pair{1024, 768}, {512, 384}, {1600, 600}}) {
@@ -59,8 +59,8 @@ TEST(StatsReadout, KeepsItsPixelSizeInTheTopLeftCornerOfAnyFrame) {
         const auto renderer = sdl::makeSoftwareRenderer(&director.getTextureCache(), width, height);
         desktop::StatsReadout readout;
         renderer->beginFrame({255, 255, 255, 255});
-        readout.show(summary, *renderer, director.getTextureCache(),
-                     {static_cast<float>(width), static_cast<float>(height)});
+        const engine::Size frame{static_cast<float>(width), static_cast<float>(height)};
+        readout.show(summary, *renderer, director.getTextureCache(), frame, frame);
         renderer->endFrame();
         boxes.push_back(darkened(renderer->readPixels()));
         EXPECT_EQ(boxes.back().left, 0);
@@ -70,8 +70,11 @@ TEST(StatsReadout, KeepsItsPixelSizeInTheTopLeftCornerOfAnyFrame) {
     EXPECT_GT(boxes[0].bottom, 20);
     EXPECT_LT(boxes[0].bottom, 40);
     EXPECT_GT(boxes[0].right, 200);
-    EXPECT_EQ(boxes[1], boxes[0]);
-    EXPECT_EQ(boxes[2], boxes[0]);
+    // The same box in every frame, to the pixel that a stretched frame rounds either way.
+    for (const Box& box : {boxes[1], boxes[2]}) {
+        EXPECT_NEAR(box.right, boxes[0].right, 1);
+        EXPECT_NEAR(box.bottom, boxes[0].bottom, 1);
+    }
 }
 
 }  // namespace

@@ -21,13 +21,15 @@ StatsReadout::StatsReadout() {
 }
 
 void StatsReadout::show(const services::SceneSummary& s, engine::Renderer& renderer,
-                        engine::TextureCache& textures, engine::Size frame) {
+                        engine::TextureCache& textures, engine::Size frame, engine::Size drawn) {
     // Text is rasterised anew only twice a second.
     if (framesUntilText_-- <= 0) {
         framesUntilText_ = 30;
-        char text[160];
-        std::snprintf(text, sizeof text, "%s  %.1f ms (p95 %.1f)  fill %.2f  draws %.1f",
-                      s.scene.c_str(), s.frameMsMedian, s.frameMsP95, s.fill, s.draws);
+        char text[200];
+        std::snprintf(text, sizeof text,
+                      "%s  %.1f ms (p95 %.1f)  fill %.2f  draws %.1f  scale=%.2f", s.scene.c_str(),
+                      s.frameMsMedian, s.frameMsP95, s.fill, s.draws,
+                      frame.width > 0 ? drawn.width / frame.width : 1.0);
         label_->setString(text);
         const engine::Size size = label_->getContentSize();
         backing_->setContentSize({size.width + 2 * kPadding, size.height + 2 * kPadding});

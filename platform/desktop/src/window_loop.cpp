@@ -159,6 +159,7 @@ int WindowLoop::run(engine::Application& app, const TickHook& beforeTick) {
             continue;
         }
         const auto frameStart = WallClock::now();
+        chooseDrawnSize(due);
         if (runSteps(due, beforeTick)) {
             present();
             recordFrame(secondsBetween(frameStart, WallClock::now()));
@@ -212,7 +213,7 @@ void WindowLoop::present() {
     if (readout_ != nullptr) {
         if (const auto summary = stats_.summaryOf(director_.getRunningSceneName()))
             readout_->show(*summary, *window_.renderer(), director_.getTextureCache(),
-                           window_.frameSize());
+                           window_.frameSize(), window_.drawnSize());
     }
     if (options_.bannerPx > 0) {
         const engine::Size frame = window_.frameSize();
@@ -238,9 +239,21 @@ void WindowLoop::noteLostTime(double droppedSeconds, bool runEnded) {
     droppedBefore_ = droppedSeconds;
 }
 
+// Smaller while frames run long; a frame that will be captured is drawn whole.
+void WindowLoop::chooseDrawnSize(int due) {
+    const engine::Size frame = window_.frameSize();
+    drawScale_.setWindow(frame);
+    window_.setDrawnSize(
+        screenshots_.isDueBy(ticks_ + static_cast<uint64_t>(due)) ? frame : drawScale_.drawnSize());
+}
+
 // A frame is the steps it took, its drawing and its present.
 void WindowLoop::recordFrame(double seconds) {
-    stats_.addFrame(director_.getRunningSceneName(), seconds, director_.getFrameFigures());
+    const engine::Size frame = window_.frameSize();
+    const engine::Size drawn = window_.drawnSize();
+    stats_.addFrame(director_.getRunningSceneName(), seconds, director_.getFrameFigures(),
+                    frame.width > 0 ? drawn.width / frame.width : 1.0);
+    drawScale_.addFrame(seconds);
 }
 
 int runInWindow(const Options& options, engine::Services services, WindowedGame& game) {

@@ -116,6 +116,7 @@ GeometryRenderer::GeometryRenderer(RendererPtr renderer, SurfacePtr target,
 
 GeometryRenderer::~GeometryRenderer() {
     freeBuried();
+    smaller_ = {};
     graveyard_.reset();  // before SDL frees this renderer's textures
     renderer_.reset();
 }
@@ -137,13 +138,53 @@ void GeometryRenderer::beginFrame(engine::Color4B clear) {
     int width = 0;
     int height = 0;
     SDL_GetRendererOutputSize(renderer_.get(), &width, &height);
-    scaleX_ = static_cast<float>(width) / engine::kDesignWidth;
-    scaleY_ = static_cast<float>(height) / engine::kDesignHeight;
-    targetHeight_ = static_cast<float>(height);
+    chooseTarget(width, height);
     batchVertices_.clear();
     batchIndices_.clear();
     SDL_SetRenderDrawColor(renderer_.get(), clear.r, clear.g, clear.b, clear.a);
     SDL_RenderClear(renderer_.get());
+}
+
+void GeometryRenderer::setPixelScale(int width, int height) {
+    scaleX_ = static_cast<float>(width) / engine::kDesignWidth;
+    scaleY_ = static_cast<float>(height) / engine::kDesignHeight;
+    targetHeight_ = static_cast<float>(height);
+    lastDrawn_ = {static_cast<float>(width), static_cast<float>(height)};
+}
+
+void GeometryRenderer::chooseTarget(int outputWidth, int outputHeight) {
+    const int w = static_cast<int>(drawnSize_.width);
+    const int h = static_cast<int>(drawnSize_.height);
+    drawingSmaller_ = w > 0 && h > 0 && w <= outputWidth && h <= outputHeight &&
+                      (w < outputWidth || h < outputHeight) && target_ == nullptr &&
+                      SDL_RenderTargetSupported(renderer_.get());
+    if (drawingSmaller_) {
+        // Two targets in turn: drawing into the one the last frame was copied from would wait
+        // for the rasterizer to finish that copy.
+        nextSmaller_ ^= 1;
+        TexturePtr& smaller = smaller_[nextSmaller_];
+        int haveW = 0;
+        int haveH = 0;
+        if (smaller != nullptr)
+            SDL_QueryTexture(smaller.get(), nullptr, nullptr, &haveW, &haveH);
+        if (haveW != w || haveH != h) {
+            smaller.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
+                                            SDL_TEXTUREACCESS_TARGET, w, h));
+            if (smaller != nullptr) {
+                // Copied up whole and opaque: no blending, filtered for the stretch.
+                SDL_SetTextureBlendMode(smaller.get(), SDL_BLENDMODE_NONE);
+                SDL_SetTextureScaleMode(smaller.get(), SDL_ScaleModeLinear);
+            }
+        }
+        drawingSmaller_ =
+            smaller != nullptr && SDL_SetRenderTarget(renderer_.get(), smaller.get()) == 0;
+    }
+    if (drawingSmaller_) {
+        setPixelScale(w, h);
+        return;
+    }
+    smaller_ = {};
+    setPixelScale(outputWidth, outputHeight);
 }
 
 SDL_FPoint GeometryRenderer::toPixels(engine::Vec2 design) const {
@@ -430,6 +471,17 @@ void GeometryRenderer::endFrame() {
     if (discarding_)
         return;
     flush();
+    if (drawingSmaller_) {
+        drawingSmaller_ = false;
+        SDL_SetRenderTarget(renderer_.get(), nullptr);
+        SDL_RenderCopy(renderer_.get(), smaller_[nextSmaller_].get(), nullptr, nullptr);
+        int width = 0;
+        int height = 0;
+        SDL_GetRendererOutputSize(renderer_.get(), &width, &height);
+        scaleX_ = static_cast<float>(width) / engine::kDesignWidth;
+        scaleY_ = static_cast<float>(height) / engine::kDesignHeight;
+        targetHeight_ = static_cast<float>(height);
+    }
     SDL_RenderFlush(renderer_.get());
 }
 

@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -25,6 +26,8 @@ class GeometryRenderer : public engine::Renderer {
     GeometryRenderer(RendererPtr renderer, SurfacePtr target, engine::TextureCache* textures,
                      SDL_ScaleMode scaleMode, bool copyRectangles);
     ~GeometryRenderer() override;
+    // The size the last frame was drawn at, in pixels.
+    engine::Size lastDrawnSize() const { return lastDrawn_; }
     GeometryRenderer(const GeometryRenderer&) = delete;
     GeometryRenderer& operator=(const GeometryRenderer&) = delete;
 
@@ -50,9 +53,16 @@ class GeometryRenderer : public engine::Renderer {
     void flush();
     // While set, frames are not drawn at all (steps whose picture nobody sees).
     void setDiscarding(bool discarding) { discarding_ = discarding; }
+    // Frames from the next on are drawn at `pixels` (when smaller than the output and the
+    // renderer can draw into a texture) and copied up to the output by endFrame, so what is
+    // drawn after it (overlays) and what is read back are at full size. Zero: full size.
+    void setDrawnSize(engine::Size pixels) { drawnSize_ = pixels; }
 
   private:
     void freeBuried();
+    // Points drawing at the smaller target or the output; the scale follows.
+    void chooseTarget(int outputWidth, int outputHeight);
+    void setPixelScale(int width, int height);
     SDL_Texture* uploaded(const engine::Texture& texture);
     SDL_Texture* upload(const engine::Texture& picture, const engine::Image& image);
     engine::TextureCache* textureCache() const;
@@ -83,6 +93,12 @@ class GeometryRenderer : public engine::Renderer {
     float scaleX_ = 1.0f;
     float scaleY_ = 1.0f;
     float targetHeight_ = 0.0f;
+    engine::Size drawnSize_{0, 0};
+    // Where a smaller frame is drawn, kept while its size holds.
+    std::array<TexturePtr, 2> smaller_;
+    int nextSmaller_ = 0;
+    bool drawingSmaller_ = false;
+    engine::Size lastDrawn_{0, 0};
 
     // The batch being collected: consecutive triangles sharing a texture and a blend mode.
     SDL_Texture* batchTexture_ = nullptr;

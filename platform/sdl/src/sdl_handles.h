@@ -20,6 +20,11 @@ struct RendererDeleter {
 };
 using RendererPtr = std::unique_ptr<SDL_Renderer, RendererDeleter>;
 
+struct TextureDeleter {
+    void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
+};
+using TexturePtr = std::unique_ptr<SDL_Texture, TextureDeleter>;
+
 struct WindowDeleter {
     void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
 };

@@ -297,6 +297,14 @@ void Window::setDiscarding(bool discarding) {
     impl_->renderer->setDiscarding(discarding);
 }
 
+void Window::setDrawnSize(engine::Size pixels) {
+    impl_->renderer->setDrawnSize(pixels);
+}
+
+engine::Size Window::drawnSize() const {
+    return impl_->renderer->lastDrawnSize();
+}
+
 void Window::fillFrameRect(const engine::Rect& r, engine::Color4B c) {
     SDL_Renderer* const sdl = impl_->renderer->sdlRenderer();
     impl_->renderer->flush();

@@ -36,11 +36,12 @@ double percentileMs(const std::map<uint32_t, uint64_t>& micros, uint64_t frames,
 std::string formatStatsLine(const SceneSummary& s) {
     return "stats " + s.scene + " frames=" + std::to_string(s.frames) +
            " frame_ms_median=" + number(s.frameMsMedian) + " frame_ms_p95=" + number(s.frameMsP95) +
-           " fill=" + number(s.fill) + " draws=" + number(s.draws);
+           " fill=" + number(s.fill) + " draws=" + number(s.draws) +
+           (s.scale ? " scale=" + number(*s.scale) : "");
 }
 
 void FrameStats::addFrame(const std::string& scene, double frameSeconds,
-                          const engine::FrameFigures& figures) {
+                          const engine::FrameFigures& figures, std::optional<double> scale) {
     auto it = std::find_if(scenes_.begin(), scenes_.end(),
                            [&](const Scene& s) { return s.name == scene; });
     if (it == scenes_.end()) {
@@ -50,6 +51,10 @@ void FrameStats::addFrame(const std::string& scene, double frameSeconds,
     ++it->frames;
     it->fill += figures.fill;
     it->draws += figures.draws;
+    if (scale) {
+        it->scales += *scale;
+        ++it->scaled;
+    }
     const double us = std::clamp(std::round(frameSeconds * 1e6), 0.0, 4e9);
     ++it->micros[static_cast<uint32_t>(us)];
 }
@@ -65,6 +70,8 @@ SceneSummary FrameStats::summarise(const Scene& s) {
     out.frameMsP95 = percentileMs(s.micros, s.frames, 0.95);
     out.fill = s.fill / n;
     out.draws = s.draws / n;
+    if (s.scaled > 0)
+        out.scale = s.scales / static_cast<double>(s.scaled);
     return out;
 }
 

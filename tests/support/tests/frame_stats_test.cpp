@@ -30,4 +30,13 @@ TEST(FrameStats, NumbersHaveAtMostThreeDecimals) {
               "draws=0.333");
 }
 
+TEST(FrameStats, AWindowsFramesSayTheMeanScaleTheyWereDrawnAt) {
+    services::FrameStats stats;
+    stats.addFrame("Level_1", 0.02, {.fill = 1.0, .draws = 1}, 1.0);
+    stats.addFrame("Level_1", 0.01, {.fill = 1.0, .draws = 1}, 0.5);
+    EXPECT_EQ(services::formatStatsLine(*stats.summaryOf("Level_1")),
+              "stats Level_1 frames=2 frame_ms_median=10 frame_ms_p95=20 fill=1 draws=1 "
+              "scale=0.75");
+}
+
 }  // namespace

@@ -30,6 +30,8 @@ class Screenshots {
     Screenshots(const Options& options, engine::ImageCodec* codec,
                 services::PictureWriter::Write write);
 
+    // Whether a --screenshot-at shot falls due by `tick`.
+    bool isDueBy(uint64_t tick) const { return next_ < due_.size() && due_[next_].tick <= tick; }
     // Takes, in order, every --screenshot-at shot due by `tick`.
     void takeDue(uint64_t tick, const Take& take);
     // The run is over: names the shots that never fell due, takes the --screenshot one and waits

@@ -18,9 +18,9 @@ namespace desktop {
 class StatsReadout {
   public:
     StatsReadout();
-    // Draws it with `renderer`, whose frame is `frame` pixels.
+    // Draws it with `renderer`, whose frame is `frame` pixels, the game drawn at `drawn`.
     void show(const services::SceneSummary& summary, engine::Renderer& renderer,
-              engine::TextureCache& textures, engine::Size frame);
+              engine::TextureCache& textures, engine::Size frame, engine::Size drawn);
 
   private:
     static constexpr float kPadding = 6.0f;

@@ -12,6 +12,7 @@
 #include "desktop/stats_readout.h"
 #include "engine/director.h"
 #include "sdl/window.h"
+#include "services/draw_scale.h"
 #include "services/frame_stats.h"
 #include "services/script_player.h"
 
@@ -59,6 +60,7 @@ class WindowLoop : public services::ScriptTarget {
     bool runSteps(int due, const TickHook& beforeTick);
     void saveScreenshot(const std::string& path);
     void present();
+    void chooseDrawnSize(int due);
     void recordFrame(double seconds);
     // Logs the game time lost in a scene once it has ended (or the run has).
     void noteLostTime(double droppedSeconds, bool runEnded = false);
@@ -72,6 +74,8 @@ class WindowLoop : public services::ScriptTarget {
     // Made at the first screenshot and kept: pictures are uploaded once.
     std::unique_ptr<engine::Renderer> captureRenderer_;
     services::FrameStats stats_;
+    // How much of the window's resolution frames are drawn at.
+    services::DrawScale drawScale_;
     engine::Application* app_ = nullptr;
     uint64_t ticks_ = 0;
     uint64_t endTick_ = 0;

@@ -66,6 +66,12 @@ class Window {
 
     // While set, drawing is skipped (steps whose picture nobody sees).
     void setDiscarding(bool discarding);
+    // Frames from the next on are drawn at `pixels` and scaled up to the frame in one copy
+    // (when smaller than the frame, and the renderer can); the frame's size or zero draws it
+    // whole. Overlays and read-back stay at the frame's size.
+    void setDrawnSize(engine::Size pixels);
+    // The size the last frame was drawn at, in pixels.
+    engine::Size drawnSize() const;
     // A plain rectangle over the frame, in frame pixels (y down), unblended.
     void fillFrameRect(const engine::Rect& framePixels, engine::Color4B colour);
     // Shows what was drawn since the last present.

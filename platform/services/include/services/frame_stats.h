@@ -21,15 +21,19 @@ struct SceneSummary {
     double frameMsP95 = 0.0;
     double fill = 0.0;
     double draws = 0.0;
+    // The mean share of the window's width and height drawn (a window that draws smaller when
+    // frames run long); unset where frames have no window.
+    std::optional<double> scale;
 };
 
-// "stats Level_1 frames=600 frame_ms_median=1.25 frame_ms_p95=2.5 fill=3.1 draws=14"
+// "stats Level_1 frames=600 frame_ms_median=1.25 frame_ms_p95=2.5 fill=3.1 draws=14", and
+// " scale=0.75" after it in a window.
 std::string formatStatsLine(const SceneSummary& summary);
 
 class FrameStats {
   public:
     void addFrame(const std::string& scene, double frameSeconds,
-                  const engine::FrameFigures& figures);
+                  const engine::FrameFigures& figures, std::optional<double> scale = {});
     // In the order the scenes first ran.
     std::vector<SceneSummary> summaries() const;
     std::optional<SceneSummary> summaryOf(const std::string& scene) const;
@@ -40,6 +44,8 @@ class FrameStats {
         uint64_t frames = 0;
         double fill = 0.0;
         double draws = 0.0;
+        double scales = 0.0;
+        uint64_t scaled = 0;  // frames that said their scale
         // Frame times counted by whole microseconds: as exact as the clock, and as large as
         // their spread, not as the run is long.
         std::map<uint32_t, uint64_t> micros = {};

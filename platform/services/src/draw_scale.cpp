@@ -1,0 +1,80 @@
+#include "services/draw_scale.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/director.h"
+
+namespace services {
+namespace {
+
+// A frame's cost is mostly its pixels. Down aims below the budget and up waits for plenty of
+// room, so one change doesn't undo the last.
+constexpr double kDownTo = 0.8;
+constexpr double kUpBelow = 0.5;
+constexpr double kUpAtMost = 1.5;  // in pixels per step up
+// Levels come in sixteenths: a drawing target is not remade for every small change.
+constexpr double kQuantum = 1.0 / 16.0;
+
+}  // namespace
+
+DrawScale::DrawScale(double budgetSeconds) : budget_(budgetSeconds) {}
+
+void DrawScale::setWindow(engine::Size window) {
+    window_ = window;
+}
+
+engine::Size DrawScale::at(double level) const {
+    const float smallestW = std::min(engine::kDesignWidth, window_.width);
+    const float smallestH = std::min(engine::kDesignHeight, window_.height);
+    const auto t = static_cast<float>(level);
+    return {std::round(smallestW + t * (window_.width - smallestW)),
+            std::round(smallestH + t * (window_.height - smallestH))};
+}
+
+engine::Size DrawScale::drawnSize() const {
+    return at(level_);
+}
+
+double DrawScale::scale() const {
+    return window_.width > 0 ? drawnSize().width / window_.width : 1.0;
+}
+
+bool DrawScale::addFrame(double seconds) {
+    frames_.push_back(seconds);
+    framesSeconds_ += seconds;
+    const auto count = static_cast<int>(frames_.size());
+    // Very slow frames are judged sooner: a dozen of them would be seconds of slow motion.
+    if (count < kFramesJudged && !(count >= kSlowFramesJudged && framesSeconds_ >= kSlowSeconds))
+        return false;
+    std::nth_element(frames_.begin(), frames_.begin() + count / 2, frames_.end());
+    const double median = std::max(1e-6, frames_[count / 2]);
+    frames_.clear();
+    framesSeconds_ = 0.0;
+    const engine::Size now = drawnSize();
+    const double area = static_cast<double>(now.width) * now.height;
+    if (median > budget_)
+        return settle(area * kDownTo * budget_ / median);
+    if (median < kUpBelow * budget_ && level_ < 1.0)
+        return settle(area * std::min(kUpAtMost, kDownTo * budget_ / median));
+    return false;
+}
+
+// The largest level on the grid whose area is at most the one wanted (the smallest level when
+// none is).
+bool DrawScale::settle(double wantedArea) {
+    double next = 0.0;
+    for (double level = 1.0; level > 0.0; level -= kQuantum) {
+        const engine::Size size = at(level);
+        if (static_cast<double>(size.width) * size.height <= wantedArea) {
+            next = level;
+            break;
+        }
+    }
+    if (next == level_)
+        return false;
+    level_ = next;
+    return true;
+}
+
+}  // namespace services
