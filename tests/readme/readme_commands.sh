@@ -99,6 +99,7 @@ while IFS= read -r code; do
         scripts/random-play.sh*) run_script "$line" ;;
         ./run* | ./test | cmake\ *) echo "not run (builds or installs the tree): $line" ;;
         scripts/asset-sweep.sh* | fuzz/*) echo "not run (runs for minutes): $line" ;;
+        bench/*) echo "not run (a benchmark, run by hand): $line" ;;
         *) fail "no way to run this README command here: $line" ;;
         esac
     done
