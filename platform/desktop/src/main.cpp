@@ -29,9 +29,11 @@ int argumentError(const std::string& message) {
 }  // namespace
 
 // Read by the leak checker of sanitized builds. SDL closes its D-Bus connection on the way out,
-// but the library keeps its own allocations until a shutdown SDL never calls.
+// but the library keeps its own allocations until a shutdown SDL never calls. Mesa's GL driver
+// (*_dri.so) keeps a few allocations in its globals for good; its library is kept mapped to the
+// end in these builds (sdl/driver_pin) so those frames can be named and left out here.
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libdbus-1.so\n";
+    return "leak:libdbus-1.so\nleak:_dri.so\n";
 }
 extern "C" const char* __lsan_default_options() {
     return "print_suppressions=0";

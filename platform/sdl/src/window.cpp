@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "driver_pin.h"
 #include "engine/director.h"
 #include "engine/log.h"
 #include "geometry_renderer.h"
@@ -229,6 +230,7 @@ std::unique_ptr<Window> Window::open(const WindowConfig& config, const std::stri
         renderer.reset(SDL_CreateRenderer(impl->window.get(), -1, SDL_RENDERER_SOFTWARE));
     if (!renderer)
         return fail(std::string("no renderer: ") + SDL_GetError());
+    keepGraphicsDriversMapped();
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer.get(), &info);
     const bool software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
