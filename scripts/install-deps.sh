@@ -28,7 +28,7 @@ done
 [[ ${#missing[@]} -eq 0 ]] && exit 0
 sudo=""
 [[ $(id -u) -ne 0 ]] && sudo="sudo"
-echo "Installing ${#missing[@]} Debian packages to ${what} (expects Debian or Ubuntu${sudo:+, asks for sudo}): ${missing[*]}"
+echo "Installing the Debian packages needed to ${what} (expects Debian or Ubuntu${sudo:+, asks for sudo}): ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update -qq
 $sudo apt-get install -y -qq "${missing[@]}" </dev/null
