@@ -98,12 +98,13 @@ void placeEveryTool(HeadlessPlatform& platform) {
     touch(&HeadlessPlatform::touchDown, {512, 384});  // the item popup
     touch(&HeadlessPlatform::touchUp, {512, 384});
     for (int k = level->step, guard = 0; k >= 1 && guard < 20; k = level->step, ++guard) {
-        for (int wait = 0; wait < 180 && level->trayTools[k]->getOpacity() != LevelScaffold::kArmed;
+        for (int wait = 0;
+             wait < 180 && level->tray->trayTools[k]->getOpacity() != LevelScaffold::kArmed;
              ++wait) {
             platform.step();
         }
-        const engine::Vec2 to = level->toolShadows[k]->getPosition();
-        touch(&HeadlessPlatform::touchDown, level->trayTools[k]->getPosition());
+        const engine::Vec2 to = level->tray->toolShadows[k]->getPosition();
+        touch(&HeadlessPlatform::touchDown, level->tray->trayTools[k]->getPosition());
         touch(&HeadlessPlatform::touchMove, to);
         touch(&HeadlessPlatform::touchUp, to);
     }

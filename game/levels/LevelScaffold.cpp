@@ -19,6 +19,13 @@ engine::Vec2 windowCentre() {
 
 }  // namespace
 
+LevelScaffold::LevelScaffold(const LevelWiring& wiring, const ToolTrayTable& table)
+    : wiring_(wiring) {
+    tray.emplace(*this, table);
+    tray->toolAction = [this](int k) { trayToolAction(k); };
+    tray->allToolsPlaced = [this] { allToolsPlaced(); };
+}
+
 bool LevelScaffold::setUpOverlays() {
     if (!engine::Layer::init())
         return false;
@@ -74,25 +81,6 @@ void LevelScaffold::placeCharacter(engine::SkeletonAnimation& skeleton) const {
 void LevelScaffold::startIdleCycle() {
     schedule([this](float) { randomAnimation(); }, "randomAnimation", 4.0, engine::kRepeatForever,
              1.0);
-}
-
-void LevelScaffold::addTrayPopups() {
-    const float avg = averageRatio();
-    const ToolTrayTable& tray = trayTable();
-
-    introPopup = addSprite(*this, tray.introPopup, designPoint(570, 457), 0, 0, 0);
-    introPopup->setAnchorPoint({0.0f, 0.0f});
-    introPopup->runAction(
-        engine::sequence(engine::delayTime(1.5), engine::easeBackOut(engine::scaleTo(0.6, avg)),
-                         engine::delayTime(1.5), engine::easeBackIn(engine::scaleTo(0.3, 0.0f))));
-
-    itemPopup = addSprite(*this, tray.itemPopup, designPoint(512, 384), 0, 0, 0);
-    itemPopup->runAction(engine::sequence(engine::delayTime(4.2),
-                                          engine::easeBackOut(engine::scaleTo(0.6, avg)),
-                                          engine::fadeTo(0.0, kArmed)));
-
-    toolTray = addSprite(*this, "Hand_panel.png", designPoint(kLeftSide.trayWaiting), avg, avg,
-                         tray.trayZ);
 }
 
 void LevelScaffold::openInputLater() {
@@ -160,23 +148,26 @@ void LevelScaffold::updateTouchPoint(engine::Touch* touch) {
 
 bool LevelScaffold::onTouchesBegan(engine::Touch* touch, engine::Event*) {
     updateTouchPoint(touch);
-    if (!tapItemPopup())
-        pickUpTrayTool();
+    if (tray && !tray->tapItemPopup())
+        tray->pickUpTrayTool();
     return true;
 }
 
 void LevelScaffold::onTouchesMoved(engine::Touch* touch, engine::Event*) {
     updateTouchPoint(touch);
-    dragTrayTool();
+    if (tray)
+        tray->dragTrayTool();
 }
 
 void LevelScaffold::onTouchesEnded(engine::Touch* touch, engine::Event*) {
     updateTouchPoint(touch);
-    dropTrayTool();
+    if (tray)
+        tray->dropTrayTool();
 }
 
 void LevelScaffold::onTouchesCancelled(engine::Touch*, engine::Event*) {
-    cancelTrayDrag();
+    if (tray)
+        tray->cancelTrayDrag();
 }
 
 void LevelScaffold::showLevelCompletePopup() {
@@ -194,202 +185,4 @@ void LevelScaffold::showLevelCompletePopup() {
 
 engine::Sprite* LevelScaffold::addHidden(const char* picture, engine::Vec2 designAt, int zOrder) {
     return addSprite(*this, picture, designPoint(designAt), 0.0f, 0.0f, zOrder);
-}
-
-void LevelScaffold::addOutlinesAndPieces(const char* shadowPattern, const char* piecePattern,
-                                         std::span<const TargetPoints> targets, int shadowZ,
-                                         int pieceZ) {
-    char name[64];
-    int i = 0;
-    for (const TargetPoints& target : targets) {
-        ++i;
-        std::snprintf(name, sizeof name, shadowPattern, i);
-        toolShadows.add(addHidden(name, target.shadow, shadowZ));
-        std::snprintf(name, sizeof name, piecePattern, i);
-        placedItems.add(addHidden(name, target.piece, pieceZ));
-    }
-}
-
-void LevelScaffold::addOutlinesAndPieces() {
-    const TargetRows& rows = trayTable().targets;
-    addOutlinesAndPieces(rows.shadowPattern, rows.piecePattern, rows.points, rows.shadowZ,
-                         rows.pieceZ);
-}
-
-void LevelScaffold::addExtraPieces() {
-    for (const ExtraPiece& extra : trayTable().extras)
-        extraPieces.add(addHidden(extra.picture, extra.at, extra.zOrder));
-}
-
-void LevelScaffold::addTrayTools() {
-    const float avg = averageRatio();
-    const ToolTrayTable& tray = trayTable();
-    for (const TrayTool& tool : tray.tools) {
-        const bool byAxes = tool.scaleY > 0.0f;
-        const float scaleX = (byAxes ? widthRatio() : avg) * tool.scale;
-        const float scaleY = byAxes ? heightRatio() * tool.scaleY : avg * tool.scale;
-        auto* sprite = addSprite(*this, tool.picture, designPoint(traySide(tool.side).toolWaiting),
-                                 scaleX, scaleY, tray.toolZ);
-        sprite->setRotation(tool.rotation);
-        trayTools.add(sprite);
-    }
-}
-
-void LevelScaffold::bringToolOnTray(int k) {
-    const TrayTool& tool = trayTable().tool(k);
-    const TraySide& side = traySide(tool.side);
-    slideTrayIn(side);
-    std::function<void()> onArrived;
-    if (tool.hint) {
-        onArrived = [this, k, shadow = tool.shadow] {
-            hand_->OneWayMove(trayTools[k]->getPosition(), toolShadows[shadow]->getPosition(), 20,
-                              0.5f, 0.65f, -1);
-        };
-    }
-    rideToSlot(trayTools[k], side, std::move(onArrived));
-    const float avg = averageRatio();
-    if (tool.shadow != 0)
-        toolShadows[tool.shadow]->setScale(avg);
-    showNumbered(extraShadows, tool.alsoShown, avg);
-}
-
-bool LevelScaffold::tapItemPopup() {
-    if (itemPopup == nullptr || itemPopup->getOpacity() != kArmed ||
-        !itemPopup->getBoundingBox().containsPoint(touchPoint)) {
-        return false;
-    }
-    itemPopup->setOpacity(kIdle);
-    itemPopup->runAction(engine::sequence(engine::easeBackIn(engine::scaleTo(0.3, 0.0f)),
-                                          engine::delayTime(0.3),
-                                          engine::callFunc([this] { trayToolAction(1); })));
-    return true;
-}
-
-bool LevelScaffold::trayToolHeld() const {
-    return isDragging && tray_ && tray_->hasTool(step);
-}
-
-bool LevelScaffold::pickUpTrayTool() {
-    if (!tray_ || !tray_->hasTool(step))
-        return false;
-    const bool hinted = tray_->tool(step).hint;
-    engine::Sprite* tool = trayTools[step];
-    if (tool->getOpacity() != kArmed || !tool->getBoundingBox().containsPoint(touchPoint))
-        return false;
-    if (hinted)
-        hand_->HideHand();
-    return pickUpTool(tool);
-}
-
-bool LevelScaffold::dragTrayTool() {
-    if (!trayToolHeld())
-        return false;
-    trayTools[step]->setPosition(touchPoint);
-    return true;
-}
-
-bool LevelScaffold::dropTrayTool() {
-    if (!trayToolHeld())
-        return false;
-    const TrayTool& tool = tray_->tool(step);
-    if (tool.shadow != 0 && dropHits(trayTools[step], toolShadows[tool.shadow])) {
-        placeTrayTool(step);
-    } else {
-        returnToolToSlot(trayTools[step], traySide(tool.side), tray_->missZ);
-    }
-    return true;
-}
-
-bool LevelScaffold::cancelTrayDrag() {
-    if (!trayToolHeld())
-        return false;
-    returnToolToSlot(trayTools[step], traySide(tray_->tool(step).side), tray_->missZ);
-    return true;
-}
-
-void LevelScaffold::placeTrayTool(int k) {
-    const TrayTool& tool = tray_->tool(k);
-    isDragging = false;
-    toolShadows[tool.shadow]->setScale(0.0f);
-    showNumbered(extraShadows, tool.alsoShown, 0.0f);
-    trayTools[k]->setScale(0.0f);
-    const float avg = averageRatio();
-    showNumbered(placedItems, tool.pieces, avg);
-    showNumbered(extraPieces, tool.extras, avg);
-    if (!tool.pieces.empty())
-        hand_->Particle(placedItems[tool.pieces.front()]->getPosition(), 0.2f, false);
-
-    if (tool.exit.then == AfterHit::NextTool) {
-        step = k + 1;
-        runTrayExit(tool.exit, [this, next = k + 1] { trayToolAction(next); });
-    } else {
-        step = tray_->stepWhenDone;
-        allToolsPlaced();
-        runTrayExit(tool.exit, {});
-    }
-}
-
-void LevelScaffold::showNumbered(const NumberedSprites& row, const Numbers& numbers,
-                                 float scale) const {
-    for (int number : numbers)
-        row[number]->setScale(scale);
-}
-
-void LevelScaffold::slideTrayIn(const TraySide& side) {
-    playEffect("entry_Sound.mp3");
-    toolTray->runAction(engine::moveTo(0.3, designPoint(side.trayIn)));
-}
-
-void LevelScaffold::rideToSlot(engine::Sprite* tool, const TraySide& side,
-                               std::function<void()> onArrived) {
-    std::vector<engine::ActionPtr> arrival;
-    arrival.push_back(engine::moveTo(0.3, designPoint(side.slot)));
-    arrival.push_back(engine::fadeTo(0.0, kArmed));
-    if (onArrived)
-        arrival.push_back(engine::callFunc(std::move(onArrived)));
-    tool->runAction(engine::sequence(std::move(arrival)));
-}
-
-bool LevelScaffold::pickUpTool(engine::Sprite* tool) {
-    if (tool->getOpacity() != kArmed || !tool->getBoundingBox().containsPoint(touchPoint)) {
-        return false;
-    }
-    tool->setOpacity(kIdle);
-    tool->setLocalZOrder(kHeldToolZ);
-    tool->setPosition(touchPoint);
-    isDragging = true;
-    return true;
-}
-
-bool LevelScaffold::dropHits(const engine::Sprite* tool, const engine::Sprite* shadow) {
-    return tool->getBoundingBox().intersectsRect(shadow->getBoundingBox());
-}
-
-void LevelScaffold::returnToolToSlot(engine::Sprite* tool, const TraySide& side, int zOrder) {
-    isDragging = false;
-    tool->setPosition(designPoint(side.slot));
-    tool->setOpacity(kArmed);
-    tool->setLocalZOrder(zOrder);
-}
-
-void LevelScaffold::runTrayExit(const TrayExit& exit, std::function<void()> next) {
-    std::vector<engine::ActionPtr> moves;
-    for (size_t i = 0; i < exit.count; ++i) {
-        const TrayMove& move = exit.moves[i];
-        switch (move.kind) {
-            case TrayMove::Kind::Slide:
-                moves.push_back(engine::moveTo(move.seconds, designPoint(move.to)));
-                break;
-            case TrayMove::Kind::Flip:
-                moves.push_back(engine::flipX(true));
-                break;
-            case TrayMove::Kind::Wait:
-                moves.push_back(engine::delayTime(move.seconds));
-                break;
-        }
-    }
-    if (next)
-        moves.push_back(engine::callFunc(std::move(next)));
-    if (!moves.empty())
-        toolTray->runAction(engine::sequence(std::move(moves)));
 }

@@ -31,9 +31,9 @@ bool Level_2::init() {
         return false;
     addRoomAndCharacter();
     tableObject = addSprite(*this, "L2_table_object.png", designPoint(512, 290), averageRatio(), 0);
-    addTrayPopups();
+    tray->addTrayPopups();
     addOutlines();
-    addTrayTools();
+    tray->addTrayTools();
     addStackedWheels();
     addCar();
     addCutPopup();
@@ -49,7 +49,7 @@ void Level_2::addOutlines() {
     for (const auto& outline : kOutlines) {
         auto* shadow = addHidden(outline.picture, outline.at, kOutlineZ);
         if (outline.number != 0)
-            toolShadows.add(shadow);
+            tray->toolShadows.add(shadow);
         if (outline.number == kWheelStep || outline.number == 0)
             wheelShadows[wheel++] = shadow;
     }
@@ -57,7 +57,7 @@ void Level_2::addOutlines() {
 
 // The first wheel is the tray's tool 3; the other three are made the same.
 void Level_2::addStackedWheels() {
-    trayWheels[0] = trayTools[kWheelStep];
+    trayWheels[0] = tray->trayTools[kWheelStep];
     for (size_t i = 1; i < trayWheels.size(); ++i) {
         const auto& first = *trayWheels[0];
         auto* wheel = addSprite(*this, first.getFileName(), first.getPosition(), first.getScale(),
@@ -72,7 +72,7 @@ void Level_2::addCar() {
     // Hidden until placed.
     carParts = addCarParts(*carLayer, kPartPlaces, 0.0f);
     for (auto* part : carParts)
-        placedItems.add(part);
+        tray->placedItems.add(part);
 }
 
 void Level_2::addCutPopup() {
@@ -134,7 +134,7 @@ void Level_2::trayToolAction(int k) {
     } else if (k == kBottleStep) {
         bringBottle();
     } else {
-        bringToolOnTray(k);
+        tray->bringToolOnTray(k);
     }
 }
 
@@ -154,13 +154,13 @@ bool Level_2::onTouchesBegan(engine::Touch* touch, engine::Event*) {
         circuitTouchBegan();
         return true;
     }
-    tapItemPopup();
+    tray->tapItemPopup();
     if (step == kWheelStep) {
         pickUpNextWheel();
     } else if (step == kBottleStep) {
         tapBottle();
     } else {
-        pickUpTrayTool();
+        tray->pickUpTrayTool();
     }
     return true;
 }
@@ -178,7 +178,7 @@ void Level_2::onTouchesMoved(engine::Touch* touch, engine::Event*) {
     } else if (step == kWheelStep) {
         trayWheels[static_cast<size_t>(wheelIndex)]->setPosition(touchPoint);
     } else {
-        dragTrayTool();
+        tray->dragTrayTool();
     }
 }
 
@@ -191,7 +191,7 @@ void Level_2::onTouchesEnded(engine::Touch* touch, engine::Event*) {
     } else if (step == kWheelStep) {
         dropWheel();
     } else {
-        dropTrayTool();
+        tray->dropTrayTool();
     }
 }
 
@@ -204,22 +204,22 @@ void Level_2::onTouchesCancelled(engine::Touch*, engine::Event*) {
     } else if (step == kWheelStep) {
         returnWheel();
     } else {
-        cancelTrayDrag();
+        tray->cancelTrayDrag();
     }
 }
 
 // --- the wheels ---
 
 void Level_2::bringWheels() {
-    slideTrayIn(kLeftSide);
+    tray->slideTrayIn(kLeftSide);
     for (auto* wheel : trayWheels)
-        rideToSlot(wheel, kLeftSide);
+        tray->rideToSlot(wheel, kLeftSide);
     wheelShadows[static_cast<size_t>(wheelIndex)]->setScale(averageRatio());
 }
 
 void Level_2::pickUpNextWheel() {
     for (size_t i = 0; i < trayWheels.size(); ++i) {
-        if (pickUpTool(trayWheels[i])) {
+        if (tray->pickUpTool(trayWheels[i])) {
             wheelIndex = static_cast<int>(i);
             return;
         }
@@ -230,7 +230,7 @@ void Level_2::dropWheel() {
     if (!isDragging)
         return;
     const auto i = static_cast<size_t>(wheelIndex);
-    if (dropHits(trayWheels[i], wheelShadows[i])) {
+    if (tray->dropHits(trayWheels[i], wheelShadows[i])) {
         placeWheel();
     } else {
         returnWheel();
@@ -239,7 +239,7 @@ void Level_2::dropWheel() {
 
 void Level_2::returnWheel() {
     if (isDragging)
-        returnToolToSlot(trayWheels[static_cast<size_t>(wheelIndex)], kLeftSide, kTray.missZ);
+        tray->returnToolToSlot(trayWheels[static_cast<size_t>(wheelIndex)], kLeftSide, kTray.missZ);
 }
 
 void Level_2::placeWheel() {
@@ -248,7 +248,7 @@ void Level_2::placeWheel() {
     wheelShadows[i]->setScale(0.0f);
     wheelShadows[i]->setOpacity(kWheelPlaced);
     trayWheels[i]->setScale(0.0f);
-    auto* shown = placedItems[kCarWheelParts[i]];
+    auto* shown = tray->placedItems[kCarWheelParts[i]];
     shown->setScale(averageRatio());
     hand()->Particle(shown->getPosition(), 0.2f, false);
     ++wheelIndex;
@@ -258,7 +258,7 @@ void Level_2::placeWheel() {
         return shadow->getOpacity() == kWheelPlaced;
     });
     if (allOn) {
-        runTrayExit(kTray.tool(kWheelStep).exit, [this] { tool_4_Action(); });
+        tray->runTrayExit(kTray.tool(kWheelStep).exit, [this] { tool_4_Action(); });
         step = kWheelStep + 1;
     }
 }
@@ -266,8 +266,8 @@ void Level_2::placeWheel() {
 // --- the bottle ---
 
 void Level_2::bringBottle() {
-    slideTrayIn(kLeftSide);
-    auto* bottle = trayTools[kBottleStep];
+    tray->slideTrayIn(kLeftSide);
+    auto* bottle = tray->trayTools[kBottleStep];
     // Tappable at once, even while it rides in.
     bottle->setOpacity(kArmed);
     const float avg = averageRatio();
@@ -279,7 +279,7 @@ void Level_2::bringBottle() {
 }
 
 void Level_2::tapBottle() {
-    const auto* bottle = trayTools[kBottleStep];
+    const auto* bottle = tray->trayTools[kBottleStep];
     if (bottle->getOpacity() == kArmed && bottle->getBoundingBox().containsPoint(touchPoint))
         openCutPopup();
 }
@@ -291,7 +291,7 @@ engine::Vec2 Level_2::touchInCutPopup() const {
 }
 
 void Level_2::openCutPopup() {
-    auto* bottle = trayTools[kBottleStep];
+    auto* bottle = tray->trayTools[kBottleStep];
     bottle->setOpacity(kIdle);
     bottle->stopAllActions();
     isCutPopupOpen = true;
@@ -347,13 +347,13 @@ void Level_2::cutBottle() {
                                              isCutPopupOpen = false;
                                              tool_6_Action();
                                          })));
-    trayTools[kBottleStep]->setScale(0.0f);
+    tray->trayTools[kBottleStep]->setScale(0.0f);
 }
 
 // --- the circuit and the run ---
 
 void Level_2::boardSwitchEffect() {
-    auto* batteryBox = placedItems[kSwitchedPart];
+    auto* batteryBox = tray->placedItems[kSwitchedPart];
     batteryBox->setTexture("L2_bottle_car_9_on.png");
     batteryBox->setScale(averageRatio());
     fanAnimation();
@@ -365,7 +365,7 @@ void Level_2::boardClosed() {
 }
 
 void Level_2::fanAnimation() {
-    turnCarFans(*placedItems[kUpperFanPart], *placedItems[kFrontFanPart]);
+    turnCarFans(*tray->placedItems[kUpperFanPart], *tray->placedItems[kFrontFanPart]);
 }
 
 void Level_2::levelComplate() {

@@ -16,19 +16,19 @@ bool Level_3::init() {
     if (!setUpOverlays())
         return false;
     addRoomAndCharacter();
-    addTrayPopups();
+    tray->addTrayPopups();
     buildTable();
-    addTrayTools();
+    tray->addTrayTools();
     openInputLater();
     squeezeForBanner();
     return true;
 }
 
 void Level_3::buildTable() {
-    addOutlinesAndPieces();
-    placedItems[1]->setTexture("L3_CD.png");
+    tray->addOutlinesAndPieces();
+    tray->placedItems[1]->setTexture("L3_CD.png");
     // The lamp's outline stands above the lamp's place on the table; the 90 is not scaled.
-    toolShadows[2]->setPositionY(382 * heightRatio() + 90);
+    tray->toolShadows[2]->setPositionY(382 * heightRatio() + 90);
 
     lightSwitch = addHidden("L3_Switch_off.png", {199, 579}, 0);
     lightBeam = addHidden("L3_Light_shadow.png", {237, 508}, 0);
@@ -39,11 +39,11 @@ void Level_3::buildTable() {
 
 bool Level_3::onTouchesBegan(engine::Touch* touch, engine::Event*) {
     updateTouchPoint(touch);
-    if (tapItemPopup())
+    if (tray->tapItemPopup())
         return true;
     if (tapLightSwitch())
         return true;
-    pickUpTrayTool();
+    tray->pickUpTrayTool();
     return true;
 }
 

@@ -12,10 +12,10 @@ class Level_3 : public LevelScaffold {
     static std::unique_ptr<engine::Scene> createScene();
     bool init() override;
 
-    void tool_1_Action() { bringToolOnTray(1); }
-    void tool_2_Action() { bringToolOnTray(2); }
-    void tool_3_Action() { bringToolOnTray(3); }
-    void tool_4_Action() { bringToolOnTray(4); }
+    void tool_1_Action() { tray->bringToolOnTray(1); }
+    void tool_2_Action() { tray->bringToolOnTray(2); }
+    void tool_3_Action() { tray->bringToolOnTray(3); }
+    void tool_4_Action() { tray->bringToolOnTray(4); }
 
     bool onTouchesBegan(engine::Touch* touch, engine::Event* event) override;
     void levelComplate();

@@ -30,7 +30,7 @@ bool Level_4::init() {
     if (!setUpOverlays())
         return false;
     addRoomAndCharacter();
-    addTrayPopups();
+    tray->addTrayPopups();
     addMachine();
     openInputLater();
     squeezeForBanner();
@@ -42,18 +42,18 @@ void Level_4::addMachine() {
     bulbLight = addHidden("L4_bulb_light.png", {313, 547}, 10);
     bulbLight->setScale(averageRatio());
     bulbLight->setOpacity(0);
-    addOutlinesAndPieces();
-    placedItems[kCrank]->setAnchorPoint(kCrankPivot);
-    placedItems[kCrank]->setLocalZOrder(4);
+    tray->addOutlinesAndPieces();
+    tray->placedItems[kCrank]->setAnchorPoint(kCrankPivot);
+    tray->placedItems[kCrank]->setLocalZOrder(4);
     // The small pulley sits on the belt.
-    placedItems[kSmallPulley]->setLocalZOrder(2);
-    addExtraPieces();
-    addTrayTools();
+    tray->placedItems[kSmallPulley]->setLocalZOrder(2);
+    tray->addExtraPieces();
+    tray->addTrayTools();
 }
 
 bool Level_4::onTouchesBegan(engine::Touch* touch, engine::Event*) {
     updateTouchPoint(touch);
-    if (tapItemPopup() || pickUpTrayTool())
+    if (tray->tapItemPopup() || tray->pickUpTrayTool())
         return true;
     grabCrank(*touch);
     return true;
@@ -61,7 +61,7 @@ bool Level_4::onTouchesBegan(engine::Touch* touch, engine::Event*) {
 
 void Level_4::onTouchesMoved(engine::Touch* touch, engine::Event*) {
     updateTouchPoint(touch);
-    if (dragTrayTool())
+    if (tray->dragTrayTool())
         return;
     if (isDragging && crankEnabled)
         turnCrank(*touch);
@@ -69,13 +69,13 @@ void Level_4::onTouchesMoved(engine::Touch* touch, engine::Event*) {
 
 void Level_4::onTouchesEnded(engine::Touch* touch, engine::Event*) {
     updateTouchPoint(touch);
-    if (!dropTrayTool())
+    if (!tray->dropTrayTool())
         letGoOfCrank();
 }
 
 // A finger taken away by the system lets go of the crank as a lifted one does.
 void Level_4::onTouchesCancelled(engine::Touch*, engine::Event*) {
-    if (!cancelTrayDrag())
+    if (!tray->cancelTrayDrag())
         letGoOfCrank();
 }
 
@@ -101,12 +101,12 @@ void Level_4::blinkArrowThenEnableCrank() {
 // differ a little, and the crank has always turned that way.
 float Level_4::crankAngle(const engine::Touch& touch) const {
     const engine::Vec2 finger = touch.getLocation();
-    const engine::Vec2 pivot = placedItems[kCrank]->getPosition();
+    const engine::Vec2 pivot = tray->placedItems[kCrank]->getPosition();
     return std::atan2(pivot.x - finger.x, pivot.y - finger.y) * kDegreesPerRadian;
 }
 
 bool Level_4::grabCrank(const engine::Touch& touch) {
-    if (!crankEnabled || !placedItems[kCrank]->getBoundingBox().containsPoint(touchPoint))
+    if (!crankEnabled || !tray->placedItems[kCrank]->getBoundingBox().containsPoint(touchPoint))
         return false;
     isDragging = true;
     lastAngle = crankAngle(touch);
@@ -117,7 +117,7 @@ void Level_4::turnCrank(const engine::Touch& touch) {
     const float angle = crankAngle(touch);
     const double turn = static_cast<double>(angle) - static_cast<double>(lastAngle);
     for (const int part : {kCrank, kBigPulley, kSmallPulley}) {
-        auto* sprite = placedItems[part];
+        auto* sprite = tray->placedItems[part];
         sprite->setRotation(static_cast<float>(static_cast<double>(sprite->getRotation()) + turn));
     }
     lastAngle = angle;
@@ -136,7 +136,7 @@ void Level_4::moveBeltOn() {
     ++beltFrame;
     char picture[32];
     std::snprintf(picture, sizeof picture, "L4_belt_%d.png", beltFrame);
-    placedItems[kBelt]->setTexture(picture);
+    tray->placedItems[kBelt]->setTexture(picture);
     engine::log("Level_4", "frameNo = %d", beltFrame);
     if (beltFrame == kBeltFrames)
         beltFrame = 0;

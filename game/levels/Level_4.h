@@ -18,13 +18,13 @@ class Level_4 : public LevelScaffold {
     void onTouchesCancelled(engine::Touch* touch, engine::Event* event) override;
     void levelComplate();
 
-    void tool_1_Action() { bringToolOnTray(1); }
-    void tool_2_Action() { bringToolOnTray(2); }
-    void tool_3_Action() { bringToolOnTray(3); }
-    void tool_4_Action() { bringToolOnTray(4); }
-    void tool_5_Action() { bringToolOnTray(5); }
-    void tool_6_Action() { bringToolOnTray(6); }
-    void tool_7_Action() { bringToolOnTray(7); }
+    void tool_1_Action() { tray->bringToolOnTray(1); }
+    void tool_2_Action() { tray->bringToolOnTray(2); }
+    void tool_3_Action() { tray->bringToolOnTray(3); }
+    void tool_4_Action() { tray->bringToolOnTray(4); }
+    void tool_5_Action() { tray->bringToolOnTray(5); }
+    void tool_6_Action() { tray->bringToolOnTray(6); }
+    void tool_7_Action() { tray->bringToolOnTray(7); }
 
     // Placed items with a part to play in the machine.
     static constexpr int kBigPulley = 2;

@@ -16,25 +16,25 @@ bool Level_5::init() {
     if (!setUpOverlays())
         return false;
     addRoomAndCharacter();
-    addTrayPopups();
+    tray->addTrayPopups();
     addTable();
-    addTrayTools();
+    tray->addTrayTools();
     openInputLater();
     squeezeForBanner();
     return true;
 }
 
 void Level_5::addTable() {
-    addOutlinesAndPieces();
+    tray->addOutlinesAndPieces();
     // The tank stands in the tub, the bottles lean over the tank, the first hose over the pump.
-    placedItems[3]->setLocalZOrder(5);
-    placedItems[6]->setLocalZOrder(6);
-    placedItems[7]->setLocalZOrder(6);
-    placedItems[5]->setLocalZOrder(10);
+    tray->placedItems[3]->setLocalZOrder(5);
+    tray->placedItems[6]->setLocalZOrder(6);
+    tray->placedItems[7]->setLocalZOrder(6);
+    tray->placedItems[5]->setLocalZOrder(10);
 
-    addExtraPieces();
+    tray->addExtraPieces();
     extraShadow = addHidden("L5_tool_4_shadow.png", {735, 449}, 15);
-    extraShadows.add(extraShadow);
+    tray->extraShadows.add(extraShadow);
 
     bubbles = addStoppedEffect("bubble.plist", {715, 295});
     beakerBubbles = addStoppedEffect("beaker_particle.plist", {715, 418});

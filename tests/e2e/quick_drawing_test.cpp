@@ -149,12 +149,13 @@ std::vector<Shot> trayLevel(bool quick, const UntrimmedAssets& untrimmed) {
         h.advance(4.85);
         h.tap(at({512, 384}));
         for (int k = level->step, placed = 0; k >= 1 && placed < 20; k = level->step, ++placed) {
-            h.stepUntil([&] { return level->trayTools[k]->getOpacity() == LevelScaffold::kArmed; },
-                        3.0);
+            h.stepUntil(
+                [&] { return level->tray->trayTools[k]->getOpacity() == LevelScaffold::kArmed; },
+                3.0);
             if (placed == 2)
                 shots.push_back({"tools on the way", h.platform().capture()});
-            const Vec2 to = level->toolShadows[k]->getPosition();
-            h.touchDown(at(level->trayTools[k]->getPosition()));
+            const Vec2 to = level->tray->toolShadows[k]->getPosition();
+            h.touchDown(at(level->tray->trayTools[k]->getPosition()));
             h.touchMove(at(to));
             h.touchUp(at(to));
         }

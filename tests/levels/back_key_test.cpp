@@ -31,19 +31,19 @@ TEST_P(TrayLevelBackKey, OnlyOpensAndClosesTheExitPopupThroughTheOpening) {
     backAndForth("intro");
     advanceTo(start, 4.9);
     backAndForth("item popup armed");
-    EXPECT_EQ(level->itemPopup->getOpacity(), LevelScaffold::kArmed);
+    EXPECT_EQ(level->tray->itemPopup->getOpacity(), LevelScaffold::kArmed);
 
     h.tap(onScreen(kItemPopup));
     h.advance(0.6 + 0.1);
     backAndForth("tool arriving");
     waitUntilArmed(1);
 
-    h.touchDown(onScreen(level->trayTools[1]->getPosition()));
+    h.touchDown(onScreen(level->tray->trayTools[1]->getPosition()));
     h.touchMove(onScreen({300, 400}));
     backAndForth("tool held");
     EXPECT_TRUE(level->isDragging);
-    h.touchMove(onScreen(level->toolShadows[1]->getPosition()));
-    h.touchUp(onScreen(level->toolShadows[1]->getPosition()));
+    h.touchMove(onScreen(level->tray->toolShadows[1]->getPosition()));
+    h.touchUp(onScreen(level->tray->toolShadows[1]->getPosition()));
     EXPECT_EQ(level->step, 2);
 }
 

@@ -69,9 +69,9 @@ class Level2Test : public LevelFixture {
         h.advance(0.6 + 0.3 + 2 * kStep);
     }
 
-    engine::Sprite* tool(int step) const { return level->trayTools[step]; }
+    engine::Sprite* tool(int step) const { return level->tray->trayTools[step]; }
     engine::Sprite* outline(int step) const {
-        return level->toolShadows[placingStep(step).outlineNumber];
+        return level->tray->toolShadows[placingStep(step).outlineNumber];
     }
     engine::Sprite* part(int n) const { return level->carParts[static_cast<size_t>(n - 1)]; }
     engine::Sprite* wheel(int i) const { return level->trayWheels[static_cast<size_t>(i)]; }
@@ -150,9 +150,9 @@ TEST_F(Level2Test, AtStartOnlyTheTableObjectShowsAndInputIsClosedForASecond) {
     EXPECT_FLOAT_EQ(level->tableObject->getScale(), averageRatio());
     for (const auto* p : level->carParts)
         EXPECT_FLOAT_EQ(p->getScale(), 0.0f) << p->getFileName();
-    for (const auto* shadow : level->toolShadows)
+    for (const auto* shadow : level->tray->toolShadows)
         EXPECT_FLOAT_EQ(shadow->getScale(), 0.0f) << shadow->getFileName();
-    for (const auto* tool : level->trayTools)
+    for (const auto* tool : level->tray->trayTools)
         EXPECT_LT(tool->getBoundingBox().getMaxX(), 0.0f) << tool->getFileName();
     for (int i = 0; i < Level_2::kWheelCount; ++i) {
         EXPECT_FLOAT_EQ(wheelOutline(i)->getScale(), 0.0f);
@@ -286,7 +286,7 @@ TEST_F(Level2Test, WheelsAreTakenInOrderEachOntoItsOwnOutline) {
             EXPECT_FLOAT_EQ(wheelOutline(i + 1)->getScale(), averageRatio());
             EXPECT_EQ(level->step, Level_2::kWheelStep);
             h.advance(0.6);
-            EXPECT_EQ(level->toolTray->getPosition(), (Vec2{160, 500}));
+            EXPECT_EQ(level->tray->toolTray->getPosition(), (Vec2{160, 500}));
         }
     }
     EXPECT_EQ(level->step, 4);
@@ -496,7 +496,7 @@ TEST_F(Level2Test, TheNinthPieceSendsTheTrayAwayAndOpensTheBoard) {
     const double dropped = dragFromSlotTo(placingStep(9).outline);
     EXPECT_EQ(level->step, 9);
     advanceTo(dropped, 0.2 + 2 * kStep);
-    EXPECT_EQ(level->toolTray->getPosition(), (Vec2{-200, 500}));
+    EXPECT_EQ(level->tray->toolTray->getPosition(), (Vec2{-200, 500}));
     advanceTo(dropped, 1.5);
     EXPECT_FLOAT_EQ(level->circuitLayer->getScale(), 0.0f);
     advanceTo(dropped, 1.9 - 2 * kStep);
@@ -511,7 +511,7 @@ TEST_F(Level2Test, TheNinthPieceSendsTheTrayAwayAndOpensTheBoard) {
     EXPECT_FALSE(level->isDragging);
     advanceTo(dropped, 3.0);
     EXPECT_EQ(played("entry_Sound.mp3"), entries);
-    EXPECT_EQ(level->toolTray->getPosition(), (Vec2{-200, 500}));
+    EXPECT_EQ(level->tray->toolTray->getPosition(), (Vec2{-200, 500}));
 }
 
 TEST_F(Level2Test, TheSwitchLightsTheBatteryTurnsTheFansAndLeadsIntoTheRun) {

@@ -32,7 +32,7 @@ class Level3Journey : public LevelJourney {
         if (earlyAndWrong) {
             slide(kRightSlot, {600, 650});
             EXPECT_EQ(level->step, 3);
-            EXPECT_EQ(level->trayTools[3]->getPosition(), kRightSlot);
+            EXPECT_EQ(level->tray->trayTools[3]->getPosition(), kRightSlot);
         }
         slide(kRightSlot, kOutlines[2]);
         h.advance(0.7);
@@ -59,8 +59,8 @@ TEST_F(Level3Journey, FromTheListToTheRainbowThenPlaysAgain) {
     const auto* fresh = h.runningLayer<Level_3>();
     EXPECT_EQ(fresh->step, 1);
     EXPECT_FLOAT_EQ(fresh->lightSwitch->getScale(), 0.0f);
-    EXPECT_FALSE(fresh->toolTray->isFlippedX());
-    EXPECT_EQ(fresh->trayTools[4]->getPosition(), (Vec2{1161, 504}));
+    EXPECT_FALSE(fresh->tray->toolTray->isFlippedX());
+    EXPECT_EQ(fresh->tray->trayTools[4]->getPosition(), (Vec2{1161, 504}));
     playLevel3(false);
 }
 
@@ -78,7 +78,7 @@ TEST_F(Level3Journey, LetsGoOfAToolBehindTheExitPopupAndLeaves) {
     EXPECT_TRUE(isExitPopupVisible);
     h.touchUp({812, 600});
     EXPECT_FALSE(level->isDragging);
-    EXPECT_EQ(level->trayTools[1]->getPosition(), kLeftSlot);
+    EXPECT_EQ(level->tray->trayTools[1]->getPosition(), kLeftSlot);
     h.tap(kExitYes);
     h.advance(1.5);
     EXPECT_EQ(currentScene(), "LevelScreen");

@@ -26,24 +26,48 @@ TEST_F(Level3Test, EveryObjectStandsWhereTheLayoutPutsIt) {
     showLevel();
     const Vec2 centre{0.5f, 0.5f};
     const std::vector<trayplay::LaidOut> rows{
-        {"tray", level->toolTray, "Hand_panel.png", {-200, 500}, 1.0f, centre, 5},
-        {"intro", level->introPopup, "L3_popup_1.png", {570, 457}, 0.0f, {0, 0}, 0},
-        {"item popup", level->itemPopup, "L3_item_popup.png", {512, 384}, 0.0f, centre, 0},
-        {"shadow 1", level->toolShadows[1], "L3_tool_1_shadow.png", {512, 295}, 0.0f, centre, 10},
-        {"shadow 2", level->toolShadows[2], "L3_tool_2_shadow.png", {793, 472}, 0.0f, centre, 10},
-        {"shadow 3", level->toolShadows[3], "L3_tool_3_shadow.png", {197, 405}, 0.0f, centre, 10},
-        {"shadow 4", level->toolShadows[4], "L3_tool_4_shadow.png", {225, 508}, 0.0f, centre, 10},
-        {"disc", level->placedItems[1], "L3_CD.png", {512, 295}, 0.0f, centre, 0},
-        {"item 2", level->placedItems[2], "L3_dish_item_2.png", {793, 382}, 0.0f, centre, 0},
-        {"item 3", level->placedItems[3], "L3_dish_item_3.png", {197, 405}, 0.0f, centre, 0},
-        {"item 4", level->placedItems[4], "L3_dish_item_4.png", {225, 508}, 0.0f, centre, 0},
+        {"tray", level->tray->toolTray, "Hand_panel.png", {-200, 500}, 1.0f, centre, 5},
+        {"intro", level->tray->introPopup, "L3_popup_1.png", {570, 457}, 0.0f, {0, 0}, 0},
+        {"item popup", level->tray->itemPopup, "L3_item_popup.png", {512, 384}, 0.0f, centre, 0},
+        {"shadow 1",
+         level->tray->toolShadows[1],
+         "L3_tool_1_shadow.png",
+         {512, 295},
+         0.0f,
+         centre,
+         10},
+        {"shadow 2",
+         level->tray->toolShadows[2],
+         "L3_tool_2_shadow.png",
+         {793, 472},
+         0.0f,
+         centre,
+         10},
+        {"shadow 3",
+         level->tray->toolShadows[3],
+         "L3_tool_3_shadow.png",
+         {197, 405},
+         0.0f,
+         centre,
+         10},
+        {"shadow 4",
+         level->tray->toolShadows[4],
+         "L3_tool_4_shadow.png",
+         {225, 508},
+         0.0f,
+         centre,
+         10},
+        {"disc", level->tray->placedItems[1], "L3_CD.png", {512, 295}, 0.0f, centre, 0},
+        {"item 2", level->tray->placedItems[2], "L3_dish_item_2.png", {793, 382}, 0.0f, centre, 0},
+        {"item 3", level->tray->placedItems[3], "L3_dish_item_3.png", {197, 405}, 0.0f, centre, 0},
+        {"item 4", level->tray->placedItems[4], "L3_dish_item_4.png", {225, 508}, 0.0f, centre, 0},
         {"switch", level->lightSwitch, "L3_Switch_off.png", {199, 579}, 0.0f, centre, 0},
         {"beam", level->lightBeam, "L3_Light_shadow.png", {237, 508}, 0.0f, {0, 0.84f}, 0},
         {"rainbow", level->rainbow, "L3_Rainbow_light.png", {482, 271}, 0.0f, {0.15f, 0.15f}, 0},
-        {"tool 1", level->trayTools[1], "L3_dish_item_1.png", {-137, 504}, 0.75f, centre, 5},
-        {"tool 2", level->trayTools[2], "L3_dish_item_2.png", {-137, 504}, 0.35f, centre, 5},
-        {"tool 3", level->trayTools[3], "L3_dish_item_3.png", {1161, 504}, 0.7f, centre, 5},
-        {"tool 4", level->trayTools[4], "L3_dish_item_4.png", {1161, 504}, 0.6f, centre, 5},
+        {"tool 1", level->tray->trayTools[1], "L3_dish_item_1.png", {-137, 504}, 0.75f, centre, 5},
+        {"tool 2", level->tray->trayTools[2], "L3_dish_item_2.png", {-137, 504}, 0.35f, centre, 5},
+        {"tool 3", level->tray->trayTools[3], "L3_dish_item_3.png", {1161, 504}, 0.7f, centre, 5},
+        {"tool 4", level->tray->trayTools[4], "L3_dish_item_4.png", {1161, 504}, 0.6f, centre, 5},
     };
     expectLaidOut(rows, true);
     // Equal z-orders draw in the order of creation.
@@ -55,13 +79,18 @@ TEST_F(Level3Test, EveryObjectStandsWhereTheLayoutPutsIt) {
         }
         return children.size();
     };
-    const std::vector<const engine::Node*> inDrawOrder{
-        level->workTable,      level->introPopup,  level->itemPopup, level->placedItems[1],
-        level->placedItems[4], level->lightSwitch, level->lightBeam, level->rainbow};
+    const std::vector<const engine::Node*> inDrawOrder{level->workTable,
+                                                       level->tray->introPopup,
+                                                       level->tray->itemPopup,
+                                                       level->tray->placedItems[1],
+                                                       level->tray->placedItems[4],
+                                                       level->lightSwitch,
+                                                       level->lightBeam,
+                                                       level->rainbow};
     for (size_t i = 1; i < inDrawOrder.size(); ++i)
         EXPECT_LT(rank(inDrawOrder[i - 1]), rank(inDrawOrder[i])) << i;
-    EXPECT_LT(rank(level->toolTray), rank(level->trayTools[1]));
-    EXPECT_LT(rank(level->trayTools[3]), rank(level->trayTools[4]));
+    EXPECT_LT(rank(level->tray->toolTray), rank(level->tray->trayTools[1]));
+    EXPECT_LT(rank(level->tray->trayTools[3]), rank(level->tray->trayTools[4]));
     EXPECT_EQ(level->step, 1);
     EXPECT_EQ(L3_star, nullptr);
 }
@@ -69,41 +98,41 @@ TEST_F(Level3Test, EveryObjectStandsWhereTheLayoutPutsIt) {
 TEST_F(Level3Test, TwoToolsComeFromTheLeftThenTheTrayTurnsRoundForTheLastTwo) {
     showLevel();
     placeUpTo(1);
-    EXPECT_FLOAT_EQ(level->placedItems[1]->getScale(), averageRatio());
+    EXPECT_FLOAT_EQ(level->tray->placedItems[1]->getScale(), averageRatio());
     EXPECT_EQ(level->step, 2);
     waitUntilArmed(2);
-    EXPECT_EQ(level->trayTools[2]->getPosition(), (Vec2{223, 504}));
-    EXPECT_EQ(level->toolTray->getPosition(), (Vec2{160, 500}));
-    EXPECT_FALSE(level->toolTray->isFlippedX());
+    EXPECT_EQ(level->tray->trayTools[2]->getPosition(), (Vec2{223, 504}));
+    EXPECT_EQ(level->tray->toolTray->getPosition(), (Vec2{160, 500}));
+    EXPECT_FALSE(level->tray->toolTray->isFlippedX());
     // No hint for the later tools.
     h.advance(1.0);
     EXPECT_EQ(handSprite()->getPosition(), kParkedPosition);
 
-    dropAt(level->toolShadows[2]->getPosition());
+    dropAt(level->tray->toolShadows[2]->getPosition());
     const double hit = h.gameSeconds();
     EXPECT_EQ(level->step, 3);
     advanceTo(hit, 0.2 + kStep);
-    EXPECT_EQ(level->toolTray->getPosition(), (Vec2{1224, 500}));
-    EXPECT_TRUE(level->toolTray->isFlippedX());
+    EXPECT_EQ(level->tray->toolTray->getPosition(), (Vec2{1224, 500}));
+    EXPECT_TRUE(level->tray->toolTray->isFlippedX());
     waitUntilArmed(3);
     EXPECT_NEAR(h.gameSeconds() - hit, 0.8, 2 * kStep);
-    EXPECT_EQ(level->trayTools[3]->getPosition(), (Vec2{801, 504}));
-    EXPECT_EQ(level->toolTray->getPosition(), (Vec2{864, 500}));
+    EXPECT_EQ(level->tray->trayTools[3]->getPosition(), (Vec2{801, 504}));
+    EXPECT_EQ(level->tray->toolTray->getPosition(), (Vec2{864, 500}));
 
     // A miss on the right goes back to the right-hand slot at the tray's z-order.
     dropAt(kTable);
-    EXPECT_EQ(level->trayTools[3]->getPosition(), (Vec2{801, 504}));
-    EXPECT_EQ(level->trayTools[3]->getLocalZOrder(), 5);
-    EXPECT_EQ(level->trayTools[3]->getOpacity(), LevelScaffold::kArmed);
+    EXPECT_EQ(level->tray->trayTools[3]->getPosition(), (Vec2{801, 504}));
+    EXPECT_EQ(level->tray->trayTools[3]->getLocalZOrder(), 5);
+    EXPECT_EQ(level->tray->trayTools[3]->getOpacity(), LevelScaffold::kArmed);
     EXPECT_EQ(level->step, 3);
 
-    dropAt(level->toolShadows[3]->getPosition());
+    dropAt(level->tray->toolShadows[3]->getPosition());
     // Tool 3's exit is a jump: the tray is out at once.
     h.step();
-    EXPECT_EQ(level->toolTray->getPosition(), (Vec2{1224, 500}));
+    EXPECT_EQ(level->tray->toolTray->getPosition(), (Vec2{1224, 500}));
     waitUntilArmed(4);
-    EXPECT_EQ(level->trayTools[4]->getPosition(), (Vec2{801, 504}));
-    EXPECT_TRUE(level->toolTray->isFlippedX());
+    EXPECT_EQ(level->tray->trayTools[4]->getPosition(), (Vec2{801, 504}));
+    EXPECT_TRUE(level->tray->toolTray->isFlippedX());
 }
 
 TEST_F(Level3Test, TheSwitchShowsWithTheLastToolAndNothingElseCanBeTaken) {
@@ -115,13 +144,13 @@ TEST_F(Level3Test, TheSwitchShowsWithTheLastToolAndNothingElseCanBeTaken) {
     EXPECT_EQ(level->lightSwitch->getFileName(), "L3_Switch_off.png");
     EXPECT_EQ(level->lightSwitch->getOpacity(), LevelScaffold::kIdle);
 
-    dropAt(level->toolShadows[4]->getPosition());
+    dropAt(level->tray->toolShadows[4]->getPosition());
     const double hit = h.gameSeconds();
     EXPECT_EQ(level->step, 4);
     EXPECT_FLOAT_EQ(level->lightSwitch->getScale(), averageRatio());
-    EXPECT_FLOAT_EQ(level->placedItems[4]->getScale(), averageRatio());
+    EXPECT_FLOAT_EQ(level->tray->placedItems[4]->getScale(), averageRatio());
     advanceTo(hit, 0.2 + kStep);
-    EXPECT_EQ(level->toolTray->getPosition(), (Vec2{1224, 500}));
+    EXPECT_EQ(level->tray->toolTray->getPosition(), (Vec2{1224, 500}));
     // The blink starts a second after the hit, on the switch, tilted.
     advanceTo(hit, 1.0 - kStep);
     EXPECT_EQ(handSprite()->getOpacity(), 0);
@@ -131,7 +160,8 @@ TEST_F(Level3Test, TheSwitchShowsWithTheLastToolAndNothingElseCanBeTaken) {
     EXPECT_FLOAT_EQ(handSprite()->getRotation(), 15.0f);
 
     const int entries = played("entry_Sound.mp3");
-    for (const Vec2 at : {Vec2{223, 504}, Vec2{801, 504}, level->placedItems[4]->getPosition()}) {
+    for (const Vec2 at :
+         {Vec2{223, 504}, Vec2{801, 504}, level->tray->placedItems[4]->getPosition()}) {
         h.touchDown(at);
         EXPECT_FALSE(level->isDragging);
         h.touchUp(at);
@@ -196,11 +226,11 @@ TEST_F(Level3Test, TheBackKeyInItsOwnStagesOnlyOpensAndClosesTheExitPopup) {
     showLevel();
     placeUpTo(1);
     waitUntilArmed(2);
-    h.touchDown(level->trayTools[2]->getPosition());
+    h.touchDown(level->tray->trayTools[2]->getPosition());
     backAndForth("tool held");
     EXPECT_TRUE(level->isDragging);
-    h.touchMove(level->toolShadows[2]->getPosition());
-    h.touchUp(level->toolShadows[2]->getPosition());
+    h.touchMove(level->tray->toolShadows[2]->getPosition());
+    h.touchUp(level->tray->toolShadows[2]->getPosition());
     EXPECT_EQ(level->step, 3);
     placeUpTo(4);
     backAndForth("switch shown");

@@ -48,7 +48,7 @@ class Level4Journey : public LevelJourney {
             if (earlyAndWrong && k == 5) {
                 slide(slot, {600, 650});
                 EXPECT_EQ(level->step, 5);
-                EXPECT_EQ(level->trayTools[5]->getPosition(), kRightSlot);
+                EXPECT_EQ(level->tray->trayTools[5]->getPosition(), kRightSlot);
             }
             slide(slot, kOutlines[k - 1]);
             h.advance(k <= 3 ? 0.9 : 0.7);
@@ -65,7 +65,7 @@ class Level4Journey : public LevelJourney {
             h.advance(0.5);  // the arrow is blinking
             h.drag({kKnob, roundTheCrank(10), roundTheCrank(20)});
             EXPECT_EQ(level->bulbLight->getOpacity(), 0);
-            EXPECT_FLOAT_EQ(level->placedItems[Level_4::kCrank]->getRotation(), 0.0f);
+            EXPECT_FLOAT_EQ(level->tray->placedItems[Level_4::kCrank]->getRotation(), 0.0f);
             h.advance(1.5);
         } else {
             h.advance(2.2);
@@ -75,10 +75,12 @@ class Level4Journey : public LevelJourney {
             h.touchMove(roundTheCrank(2.0 * move));
             if (move <= 255) {
                 ASSERT_EQ(level->bulbLight->getOpacity(), move);
-                ASSERT_EQ(level->placedItems[Level_4::kBelt]->getFileName(), beltPicture(move));
+                ASSERT_EQ(level->tray->placedItems[Level_4::kBelt]->getFileName(),
+                          beltPicture(move));
             } else {
                 ASSERT_EQ(level->bulbLight->getOpacity(), 255);
-                ASSERT_EQ(level->placedItems[Level_4::kBelt]->getFileName(), beltPicture(256));
+                ASSERT_EQ(level->tray->placedItems[Level_4::kBelt]->getFileName(),
+                          beltPicture(256));
             }
             if (move == 256) {
                 EXPECT_FALSE(level->crankEnabled);
@@ -106,9 +108,9 @@ TEST_F(Level4Journey, FromTheListToTheBrightBulbThenPlaysAgain) {
     EXPECT_EQ(fresh->step, 1);
     EXPECT_EQ(fresh->bulbLight->getOpacity(), 0);
     EXPECT_FALSE(fresh->crankEnabled);
-    EXPECT_FALSE(fresh->toolTray->isFlippedX());
-    EXPECT_EQ(fresh->placedItems[Level_4::kBelt]->getFileName(), "L4_dish_item_7.png");
-    EXPECT_EQ(fresh->trayTools[4]->getPosition(), (Vec2{1161, 504}));
+    EXPECT_FALSE(fresh->tray->toolTray->isFlippedX());
+    EXPECT_EQ(fresh->tray->placedItems[Level_4::kBelt]->getFileName(), "L4_dish_item_7.png");
+    EXPECT_EQ(fresh->tray->trayTools[4]->getPosition(), (Vec2{1161, 504}));
     placeTheParts(false);
     crankTheBulbBright(false);
 }

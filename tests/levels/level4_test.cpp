@@ -59,8 +59,8 @@ class Level4Test : public TrayLevelFixture<Level_4> {
         }
         return lines;
     }
-    engine::Sprite* crank() const { return level->placedItems[Level_4::kCrank]; }
-    engine::Sprite* belt() const { return level->placedItems[Level_4::kBelt]; }
+    engine::Sprite* crank() const { return level->tray->placedItems[Level_4::kCrank]; }
+    engine::Sprite* belt() const { return level->tray->placedItems[Level_4::kBelt]; }
 
     double turned = 0.0;
 };
@@ -69,29 +69,53 @@ TEST_F(Level4Test, EveryObjectStandsWhereTheLayoutPutsIt) {
     showLevel();
     const Vec2 centre{0.5f, 0.5f};
     std::vector<trayplay::LaidOut> rows{
-        {"tray", level->toolTray, "Hand_panel.png", {-200, 500}, 1.0f, centre, 10},
+        {"tray", level->tray->toolTray, "Hand_panel.png", {-200, 500}, 1.0f, centre, 10},
         {"arrow", level->arrowSign, "L4_arrow.png", {733, 424}, 0.0f, centre, 10},
         {"bulb light", level->bulbLight, "L4_bulb_light.png", {313, 547}, 1.0f, centre, 10},
         {"crank", crank(), "L4_dish_item_3.png", {737, 398}, 0.0f, {0.18f, 0.775f}, 4},
-        {"small pulley", level->placedItems[5], "L4_dish_item_5.png", {311, 379}, 0.0f, centre, 2},
+        {"small pulley",
+         level->tray->placedItems[5],
+         "L4_dish_item_5.png",
+         {311, 379},
+         0.0f,
+         centre,
+         2},
         {"crank outline",
-         level->toolShadows[3],
+         level->tray->toolShadows[3],
          "L4_tool_3_shadow.png",
          {787, 391},
          0.0f,
          centre,
          5},
-        {"generator", level->placedItems[4], "L4_dish_item_4.png", {292, 353}, 0.0f, centre, 0},
+        {"generator",
+         level->tray->placedItems[4],
+         "L4_dish_item_4.png",
+         {292, 353},
+         0.0f,
+         centre,
+         0},
         {"generator outline",
-         level->toolShadows[4],
+         level->tray->toolShadows[4],
          "L4_tool_4_shadow.png",
          {314, 381},
          0.0f,
          centre,
          5},
         {"belt", belt(), "L4_dish_item_7.png", {573, 404}, 0.0f, centre, 0},
-        {"bracket", level->extraPieces[1], "L4_dish_item_1_1.png", {728, 335}, 0.0f, centre, 3},
-        {"socket", level->extraPieces[4], "L4_dish_item_6_1.png", {312, 504}, 0.0f, centre, 3},
+        {"bracket",
+         level->tray->extraPieces[1],
+         "L4_dish_item_1_1.png",
+         {728, 335},
+         0.0f,
+         centre,
+         3},
+        {"socket",
+         level->tray->extraPieces[4],
+         "L4_dish_item_6_1.png",
+         {312, 504},
+         0.0f,
+         centre,
+         3},
     };
     const float toolScales[] = {0.75f, 0.5f, 0.8f, 0.43f, 0.75f, 1.0f, 1.0f};
     const char* toolPictures[] = {"L4_tool_1.png",      "L4_dish_item_2.png", "L4_dish_item_3.png",
@@ -99,7 +123,7 @@ TEST_F(Level4Test, EveryObjectStandsWhereTheLayoutPutsIt) {
                                   "L4_tool_2.png"};
     for (int k = 1; k <= 7; ++k) {
         const Vec2 waiting = k <= 3 ? Vec2{-137, 504} : Vec2{1161, 504};
-        rows.push_back({"tool", level->trayTools[k], toolPictures[k - 1], waiting,
+        rows.push_back({"tool", level->tray->trayTools[k], toolPictures[k - 1], waiting,
                         toolScales[k - 1], centre, 10});
     }
     expectLaidOut(rows, false);
@@ -113,49 +137,49 @@ TEST_F(Level4Test, EveryObjectStandsWhereTheLayoutPutsIt) {
 TEST_F(Level4Test, ThreePartsComeFromTheLeftThenTheMirroredTrayBringsFourFromTheRight) {
     showLevel();
     placeUpTo(1);
-    for (const engine::Sprite* shown : {level->placedItems[1], level->extraPieces[1]})
+    for (const engine::Sprite* shown : {level->tray->placedItems[1], level->tray->extraPieces[1]})
         EXPECT_FLOAT_EQ(shown->getScale(), averageRatio());
     placeUpTo(2);
     waitUntilArmed(3);
-    EXPECT_EQ(level->trayTools[3]->getPosition(), kLeftSlot);
-    EXPECT_EQ(level->toolTray->getPosition(), (Vec2{160, 500}));
+    EXPECT_EQ(level->tray->trayTools[3]->getPosition(), kLeftSlot);
+    EXPECT_EQ(level->tray->toolTray->getPosition(), (Vec2{160, 500}));
 
-    dropAt(level->toolShadows[3]->getPosition());
+    dropAt(level->tray->toolShadows[3]->getPosition());
     const double hit = h.gameSeconds();
     EXPECT_EQ(level->step, 4);
     advanceTo(hit, 0.1);
-    EXPECT_LT(level->toolTray->getPosition().x, 160.0f);  // sliding out to the left
-    EXPECT_FALSE(level->toolTray->isFlippedX());
+    EXPECT_LT(level->tray->toolTray->getPosition().x, 160.0f);  // sliding out to the left
+    EXPECT_FALSE(level->tray->toolTray->isFlippedX());
     advanceTo(hit, 0.2 + kStep);
-    EXPECT_EQ(level->toolTray->getPosition(), (Vec2{1224, 500}));
-    EXPECT_TRUE(level->toolTray->isFlippedX());
+    EXPECT_EQ(level->tray->toolTray->getPosition(), (Vec2{1224, 500}));
+    EXPECT_TRUE(level->tray->toolTray->isFlippedX());
     waitUntilArmed(4);
-    EXPECT_EQ(level->trayTools[4]->getPosition(), kRightSlot);
-    EXPECT_EQ(level->toolTray->getPosition(), (Vec2{864, 500}));
+    EXPECT_EQ(level->tray->trayTools[4]->getPosition(), kRightSlot);
+    EXPECT_EQ(level->tray->toolTray->getPosition(), (Vec2{864, 500}));
 
-    dropAt(level->toolShadows[4]->getPosition());
+    dropAt(level->tray->toolShadows[4]->getPosition());
     for (const engine::Sprite* shown :
-         {level->placedItems[4], level->extraPieces[2], level->extraPieces[3]})
+         {level->tray->placedItems[4], level->tray->extraPieces[2], level->tray->extraPieces[3]})
         EXPECT_FLOAT_EQ(shown->getScale(), averageRatio());
     // From the right the tray jumps out at once.
     h.step();
-    EXPECT_EQ(level->toolTray->getPosition(), (Vec2{1224, 500}));
+    EXPECT_EQ(level->tray->toolTray->getPosition(), (Vec2{1224, 500}));
 
     // A missed drop of tool 5 goes back to the right-hand slot, armed, at z-order 10.
     waitUntilArmed(5);
     const auto heard = h.sounds().size();
     dropAt(kTable);
-    EXPECT_EQ(level->trayTools[5]->getPosition(), kRightSlot);
-    EXPECT_EQ(level->trayTools[5]->getLocalZOrder(), 10);
-    EXPECT_EQ(level->trayTools[5]->getOpacity(), LevelScaffold::kArmed);
+    EXPECT_EQ(level->tray->trayTools[5]->getPosition(), kRightSlot);
+    EXPECT_EQ(level->tray->trayTools[5]->getLocalZOrder(), 10);
+    EXPECT_EQ(level->tray->trayTools[5]->getOpacity(), LevelScaffold::kArmed);
     EXPECT_EQ(level->step, 5);
     EXPECT_EQ(h.sounds().size(), heard);
 
     placeUpTo(6);
-    EXPECT_FLOAT_EQ(level->extraPieces[4]->getScale(), averageRatio());
+    EXPECT_FLOAT_EQ(level->tray->extraPieces[4]->getScale(), averageRatio());
     waitUntilArmed(7);
-    EXPECT_TRUE(level->toolTray->isFlippedX());
-    EXPECT_EQ(level->toolTray->getPosition(), (Vec2{864, 500}));
+    EXPECT_TRUE(level->tray->toolTray->isFlippedX());
+    EXPECT_EQ(level->tray->toolTray->getPosition(), (Vec2{864, 500}));
 }
 
 TEST_F(Level4Test, TheArrowBlinksAndTheCrankWakesTwoPointTwoSecondsAfterTheBelt) {
@@ -165,7 +189,7 @@ TEST_F(Level4Test, TheArrowBlinksAndTheCrankWakesTwoPointTwoSecondsAfterTheBelt)
     EXPECT_EQ(level->step, 0);
     EXPECT_FLOAT_EQ(belt()->getScale(), averageRatio());
     h.step();
-    EXPECT_EQ(level->toolTray->getPosition(), (Vec2{1224, 500}));
+    EXPECT_EQ(level->tray->toolTray->getPosition(), (Vec2{1224, 500}));
 
     advanceTo(hit, 0.6 - 2 * kStep);
     EXPECT_FLOAT_EQ(level->arrowSign->getScale(), 0.0f);
@@ -224,8 +248,8 @@ TEST_F(Level4Test, TheCrankAndBothPulleysTurnByTheChangeOfTheFingersAngle) {
         last = a;
         SCOPED_TRACE(i);
         EXPECT_EQ(crank()->getRotation(), expected);
-        EXPECT_EQ(level->placedItems[2]->getRotation(), expected);
-        EXPECT_EQ(level->placedItems[5]->getRotation(), expected);
+        EXPECT_EQ(level->tray->placedItems[2]->getRotation(), expected);
+        EXPECT_EQ(level->tray->placedItems[5]->getRotation(), expected);
         EXPECT_EQ(level->lastAngle, a);
     }
     // The finger may leave the crank once it has it; a finger away from it grabs nothing.
@@ -403,8 +427,8 @@ TEST_F(Level4Test, TheBackKeyInItsOwnStagesOnlyOpensAndClosesTheExitPopup) {
     waitUntilArmed(4);
     h.touchDown(kRightSlot);
     backAndForth("tool held");
-    h.touchMove(level->toolShadows[4]->getPosition());
-    h.touchUp(level->toolShadows[4]->getPosition());
+    h.touchMove(level->tray->toolShadows[4]->getPosition());
+    h.touchUp(level->tray->toolShadows[4]->getPosition());
     EXPECT_EQ(level->step, 5);
     placeUpTo(7);
     backAndForth("arrow");

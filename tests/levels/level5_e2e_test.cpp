@@ -80,7 +80,7 @@ TEST_F(Level5Journey, FromPageFiveToThePopupThenPlaysAgain) {
     ASSERT_NE(fresh, nullptr);
     EXPECT_EQ(fresh->step, 1);
     EXPECT_FALSE(fresh->bubbles->isActive());
-    EXPECT_FLOAT_EQ(fresh->placedItems[7]->getScale(), 0.0f);
+    EXPECT_FLOAT_EQ(fresh->tray->placedItems[7]->getScale(), 0.0f);
     playLevel5();
 }
 

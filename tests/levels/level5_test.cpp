@@ -34,7 +34,9 @@ class Level5Test : public LevelFixture {
         h.tap(kItemPopup);
         return level;
     }
-    bool armed(int k) const { return level->trayTools[k]->getOpacity() == LevelScaffold::kArmed; }
+    bool armed(int k) const {
+        return level->tray->trayTools[k]->getOpacity() == LevelScaffold::kArmed;
+    }
     void waitUntilArmed(int k) {
         ASSERT_TRUE(h.stepUntil([&] { return armed(k); }, 2.0));
     }
@@ -49,12 +51,12 @@ class Level5Test : public LevelFixture {
         while (level->step >= 1 && level->step <= last) {
             const int k = level->step;
             waitUntilArmed(k);
-            dropAt(level->toolShadows[k]->getPosition());
+            dropAt(level->tray->toolShadows[k]->getPosition());
             ASSERT_NE(level->step, k) << "tool " << k << " missed its outline";
         }
     }
     void expectBackOnItsSlot(int k) {
-        const auto* tool = level->trayTools[k];
+        const auto* tool = level->tray->trayTools[k];
         EXPECT_FALSE(level->isDragging);
         EXPECT_EQ(tool->getPosition(), kSlot) << "tool " << k;
         EXPECT_EQ(tool->getOpacity(), LevelScaffold::kArmed) << "tool " << k;
@@ -75,17 +77,17 @@ TEST_F(Level5Test, TheTableStandsInItsDrawingOrderAndTheEffectsWait) {
         int z;
     };
     const std::array<Placed, 14> table{{
-        {"pump", level->placedItems[1], {399, 302}, 0},
-        {"tub", level->placedItems[2], {714, 351}, 0},
-        {"tank", level->placedItems[3], {707, 452}, 5},
-        {"stone", level->placedItems[4], {715, 383}, 0},
-        {"first hose", level->placedItems[5], {367, 338}, 10},
-        {"first bottle", level->placedItems[6], {578, 462}, 6},
-        {"second bottle", level->placedItems[7], {620, 487}, 6},
-        {"water", level->extraPieces[1], {713, 364}, 0},
-        {"tub rim", level->extraPieces[2], {715, 342}, 2},
-        {"second hose", level->extraPieces[3], {501, 372}, 6},
-        {"air pipe", level->extraPieces[4], {715, 495}, 5},
+        {"pump", level->tray->placedItems[1], {399, 302}, 0},
+        {"tub", level->tray->placedItems[2], {714, 351}, 0},
+        {"tank", level->tray->placedItems[3], {707, 452}, 5},
+        {"stone", level->tray->placedItems[4], {715, 383}, 0},
+        {"first hose", level->tray->placedItems[5], {367, 338}, 10},
+        {"first bottle", level->tray->placedItems[6], {578, 462}, 6},
+        {"second bottle", level->tray->placedItems[7], {620, 487}, 6},
+        {"water", level->tray->extraPieces[1], {713, 364}, 0},
+        {"tub rim", level->tray->extraPieces[2], {715, 342}, 2},
+        {"second hose", level->tray->extraPieces[3], {501, 372}, 6},
+        {"air pipe", level->tray->extraPieces[4], {715, 495}, 5},
         {"second outline", level->extraShadow, {735, 449}, 15},
         {"bubbles", level->bubbles, {715, 295}, 1},
         {"fizz", level->beakerBubbles, {715, 418}, 1},
@@ -94,18 +96,19 @@ TEST_F(Level5Test, TheTableStandsInItsDrawingOrderAndTheEffectsWait) {
         EXPECT_EQ(p.node->getPosition(), p.at) << p.what;
         EXPECT_EQ(p.node->getLocalZOrder(), p.z) << p.what;
     }
-    for (const auto* hidden : {level->placedItems[3], level->extraPieces[2], level->extraShadow})
+    for (const auto* hidden :
+         {level->tray->placedItems[3], level->tray->extraPieces[2], level->extraShadow})
         EXPECT_FLOAT_EQ(hidden->getScale(), 0.0f);
     EXPECT_FALSE(level->bubbles->isActive());
     EXPECT_FALSE(level->beakerBubbles->isActive());
-    EXPECT_EQ(level->extraShadows[1], level->extraShadow);
-    EXPECT_EQ(level->toolTray->getLocalZOrder(), 10);
+    EXPECT_EQ(level->tray->extraShadows[1], level->extraShadow);
+    EXPECT_EQ(level->tray->toolTray->getLocalZOrder(), 10);
 
     constexpr std::array<float, 7> kToolScales{0.6f, 1, 0.7f, 1, 1, 1, 1};
     for (int k = 1; k <= 7; ++k) {
-        EXPECT_EQ(level->trayTools[k]->getPosition(), kWaiting) << "tool " << k;
-        EXPECT_EQ(level->trayTools[k]->getLocalZOrder(), 15) << "tool " << k;
-        EXPECT_FLOAT_EQ(level->trayTools[k]->getScale(), kToolScales[k - 1]) << "tool " << k;
+        EXPECT_EQ(level->tray->trayTools[k]->getPosition(), kWaiting) << "tool " << k;
+        EXPECT_EQ(level->tray->trayTools[k]->getLocalZOrder(), 15) << "tool " << k;
+        EXPECT_FLOAT_EQ(level->tray->trayTools[k]->getScale(), kToolScales[k - 1]) << "tool " << k;
     }
 }
 
@@ -113,12 +116,12 @@ TEST_F(Level5Test, ADropOnToolFoursSecondOutlineAloneOrBesideAnOutlineIsAMiss) {
     showLevelAndStart();
     placeUpTo(3);
     waitUntilArmed(4);
-    const auto* first = level->toolShadows[4];
+    const auto* first = level->tray->toolShadows[4];
     EXPECT_FLOAT_EQ(first->getScale(), averageRatio());
     EXPECT_FLOAT_EQ(level->extraShadow->getScale(), averageRatio());
 
     // Just clear of the first outline's right edge, well inside the second one.
-    const auto tool = level->trayTools[4]->getBoundingBox();
+    const auto tool = level->tray->trayTools[4]->getBoundingBox();
     const Vec2 onlySecond{first->getBoundingBox().getMaxX() + tool.size.width / 2 + 2, 449};
     auto moved = tool;
     moved.origin = {onlySecond.x - tool.size.width / 2, onlySecond.y - tool.size.height / 2};
@@ -132,21 +135,21 @@ TEST_F(Level5Test, ADropOnToolFoursSecondOutlineAloneOrBesideAnOutlineIsAMiss) {
     EXPECT_EQ(level->step, 5);
     EXPECT_FLOAT_EQ(first->getScale(), 0.0f);
     EXPECT_FLOAT_EQ(level->extraShadow->getScale(), 0.0f);
-    EXPECT_FLOAT_EQ(level->placedItems[4]->getScale(), averageRatio());
-    EXPECT_FLOAT_EQ(level->extraPieces[4]->getScale(), averageRatio());
+    EXPECT_FLOAT_EQ(level->tray->placedItems[4]->getScale(), averageRatio());
+    EXPECT_FLOAT_EQ(level->tray->extraPieces[4]->getScale(), averageRatio());
 
     waitUntilArmed(5);
     dropAt({900, 150});
     expectBackOnItsSlot(5);
-    EXPECT_FLOAT_EQ(level->placedItems[5]->getScale(), 0.0f);
+    EXPECT_FLOAT_EQ(level->tray->placedItems[5]->getScale(), 0.0f);
 }
 
 TEST_F(Level5Test, TheTwoBottlesLookAlikeButOnlyTheCurrentOneComes) {
     showLevelAndStart();
     placeUpTo(5);
     waitUntilArmed(6);
-    auto* sixth = level->trayTools[6];
-    auto* seventh = level->trayTools[7];
+    auto* sixth = level->tray->trayTools[6];
+    auto* seventh = level->tray->trayTools[7];
     EXPECT_EQ(sixth->getFileName(), seventh->getFileName());
 
     h.touchDown(kSlot);
@@ -154,8 +157,8 @@ TEST_F(Level5Test, TheTwoBottlesLookAlikeButOnlyTheCurrentOneComes) {
     EXPECT_EQ(sixth->getPosition(), kSlot);
     EXPECT_EQ(seventh->getPosition(), kWaiting);
     EXPECT_EQ(seventh->getOpacity(), LevelScaffold::kIdle);
-    h.touchMove(level->toolShadows[6]->getPosition());
-    h.touchUp(level->toolShadows[6]->getPosition());
+    h.touchMove(level->tray->toolShadows[6]->getPosition());
+    h.touchUp(level->tray->toolShadows[6]->getPosition());
     EXPECT_EQ(level->step, 7);
     EXPECT_FLOAT_EQ(sixth->getScale(), 0.0f);
 
@@ -164,7 +167,7 @@ TEST_F(Level5Test, TheTwoBottlesLookAlikeButOnlyTheCurrentOneComes) {
     EXPECT_TRUE(level->isDragging);
     h.touchMove({500, 600});
     EXPECT_EQ(seventh->getPosition(), (Vec2{500, 600}));
-    EXPECT_EQ(sixth->getPosition(), level->toolShadows[6]->getPosition());
+    EXPECT_EQ(sixth->getPosition(), level->tray->toolShadows[6]->getPosition());
     h.touchUp({500, 600});
 }
 
@@ -173,12 +176,12 @@ TEST_F(Level5Test, TheLastToolBubblesAtOnceThenStarsAtSixAndThePopupAtNine) {
     placeUpTo(6);
     waitUntilArmed(7);
     const int entries = played("entry_Sound.mp3");
-    dropAt(level->toolShadows[7]->getPosition());
+    dropAt(level->tray->toolShadows[7]->getPosition());
     const double hit = h.gameSeconds();
     EXPECT_EQ(level->step, 0);
     EXPECT_TRUE(level->bubbles->isActive());
     EXPECT_TRUE(level->beakerBubbles->isActive());
-    EXPECT_EQ(level->toolTray->getPosition(), kLeftSide.trayWaiting);
+    EXPECT_EQ(level->tray->toolTray->getPosition(), kLeftSide.trayWaiting);
 
     // The seventh tool's burst still plays at its bottle; the stars wait their six seconds.
     auto* stars = L5_hand->currentParticle;
@@ -208,15 +211,15 @@ TEST_F(Level5Test, TouchesDuringTheFinaleChangeNothing) {
     placeUpTo(7);
     h.advance(0.3);  // past the last tool's burst
     const int heard = static_cast<int>(h.sounds().size());
-    for (const Vec2 at : {kSlot, kItemPopup, level->placedItems[7]->getPosition(),
-                          level->placedItems[1]->getPosition()}) {
+    for (const Vec2 at : {kSlot, kItemPopup, level->tray->placedItems[7]->getPosition(),
+                          level->tray->placedItems[1]->getPosition()}) {
         h.drag({at, {600, 300}, {300, 600}});
         EXPECT_FALSE(level->isDragging);
     }
     EXPECT_EQ(level->step, 0);
     for (int k = 1; k <= 7; ++k) {
-        EXPECT_FLOAT_EQ(level->trayTools[k]->getScale(), 0.0f) << "tool " << k;
-        EXPECT_FLOAT_EQ(level->placedItems[k]->getScale(), averageRatio()) << "piece " << k;
+        EXPECT_FLOAT_EQ(level->tray->trayTools[k]->getScale(), 0.0f) << "tool " << k;
+        EXPECT_FLOAT_EQ(level->tray->placedItems[k]->getScale(), averageRatio()) << "piece " << k;
     }
     EXPECT_EQ(static_cast<int>(h.sounds().size()), heard);
     h.advance(9.0);
@@ -229,7 +232,7 @@ TEST_F(Level5Test, BubblesRiseFromTheTankAndFizzStaysInIt) {
     showLevelAndStart();
     placeUpTo(7);
     h.advance(4.0);
-    const auto tank = level->placedItems[3]->getBoundingBox();
+    const auto tank = level->tray->placedItems[3]->getBoundingBox();
     int risenAbove = 0;
     ASSERT_GT(level->bubbles->getParticleCount(), 10u);
     for (const auto& p : level->bubbles->particles()) {

@@ -26,7 +26,7 @@ TYPED_TEST(LostLiftTest, ASecondDownPutsTheHeldToolBackAndItCanStillBePlaced) {
     ASSERT_NO_FATAL_FAILURE(this->placeUpTo(0));
     const int first = level->step;
     ASSERT_NO_FATAL_FAILURE(this->waitUntilArmed(first));
-    auto* tool = level->trayTools[first];
+    auto* tool = level->tray->trayTools[first];
     const Vec2 slot = tool->getPosition();
 
     h.touchDown(this->onScreen(slot));
@@ -38,7 +38,7 @@ TYPED_TEST(LostLiftTest, ASecondDownPutsTheHeldToolBackAndItCanStillBePlaced) {
     EXPECT_EQ(tool->getOpacity(), LevelScaffold::kArmed);
     h.touchUp(this->onScreen(kNowhere));
 
-    this->dropAt(level->toolShadows[first]->getPosition());
+    this->dropAt(level->tray->toolShadows[first]->getPosition());
     EXPECT_EQ(tool->getScale(), 0.0f);
     EXPECT_NE(level->step, first);
 }

@@ -60,11 +60,11 @@ class TrayLevel : public LevelScaffold {
         if (!setUpOverlays())
             return false;
         addRoomAndCharacter();
-        addTrayPopups();
-        addOutlinesAndPieces("L3_tool_%d_shadow.png", "L3_dish_item_%d.png", kTargets, 10, 0);
-        extraShadows.add(addHidden("L3_tool_1_shadow.png", kExtraOutline, 10));
-        extraPieces.add(addHidden("L3_CD.png", {600, 300}, 0));
-        addTrayTools();
+        tray->addTrayPopups();
+        tray->addOutlinesAndPieces("L3_tool_%d_shadow.png", "L3_dish_item_%d.png", kTargets, 10, 0);
+        tray->extraShadows.add(addHidden("L3_tool_1_shadow.png", kExtraOutline, 10));
+        tray->extraPieces.add(addHidden("L3_CD.png", {600, 300}, 0));
+        tray->addTrayTools();
         openInputLater();
         squeezeForBanner();
         return true;
@@ -93,7 +93,7 @@ class ToolTrayTest : public LevelFixture {
     }
     // Drags the current tool from its slot and lets go with its centre at `at`.
     void dropAt(TrayLevel* level, Vec2 at) {
-        h.touchDown(level->trayTools[level->step]->getPosition());
+        h.touchDown(level->tray->trayTools[level->step]->getPosition());
         h.touchMove(at);
         h.touchUp(at);
     }
@@ -102,10 +102,11 @@ class ToolTrayTest : public LevelFixture {
         while (level->step >= 1 && level->step <= lastPlaced) {
             ASSERT_TRUE(h.stepUntil(
                 [&] {
-                    return level->trayTools[level->step]->getOpacity() == LevelScaffold::kArmed;
+                    return level->tray->trayTools[level->step]->getOpacity() ==
+                           LevelScaffold::kArmed;
                 },
                 2.0));
-            dropAt(level, level->toolShadows[level->step]->getPosition());
+            dropAt(level, level->tray->toolShadows[level->step]->getPosition());
         }
     }
     double start = 0.0;
@@ -120,54 +121,54 @@ TEST_F(ToolTrayTest, SetUpWiresTheLevelsGlobalsAndObjects) {
     EXPECT_EQ(L3_setting->getLocalZOrder(), 100);
     EXPECT_EQ(L3_hand->getLocalZOrder(), 100);
     EXPECT_EQ(level->workTable->getFileName(), "Table.png");
-    EXPECT_EQ(level->toolTray->getLocalZOrder(), 5);
-    EXPECT_EQ(level->toolTray->getPosition(), (Vec2{-200, 500}));
+    EXPECT_EQ(level->tray->toolTray->getLocalZOrder(), 5);
+    EXPECT_EQ(level->tray->toolTray->getPosition(), (Vec2{-200, 500}));
     EXPECT_EQ(level->character->getPosition(), (Vec2{541, 280}));
     EXPECT_GT(level->character->getScaleX(), 0.0f);
     EXPECT_EQ(level->getAnchorPoint(), (Vec2{0.5f, 1.0f}));
     EXPECT_FALSE(isExitPopupVisible);
     // Every tool waits under the tray of its side, not yet armed.
-    ASSERT_EQ(level->trayTools.count(), 3);
-    EXPECT_EQ(level->trayTools[1]->getPosition(), (Vec2{-137, 504}));
-    EXPECT_EQ(level->trayTools[3]->getPosition(), (Vec2{1161, 504}));
-    EXPECT_FLOAT_EQ(level->trayTools[2]->getScale(), 0.7f);
-    for (auto* tool : level->trayTools) {
+    ASSERT_EQ(level->tray->trayTools.count(), 3);
+    EXPECT_EQ(level->tray->trayTools[1]->getPosition(), (Vec2{-137, 504}));
+    EXPECT_EQ(level->tray->trayTools[3]->getPosition(), (Vec2{1161, 504}));
+    EXPECT_FLOAT_EQ(level->tray->trayTools[2]->getScale(), 0.7f);
+    for (auto* tool : level->tray->trayTools) {
         EXPECT_EQ(tool->getLocalZOrder(), 15);
         EXPECT_EQ(tool->getOpacity(), LevelScaffold::kIdle);
     }
-    for (auto* hidden : level->toolShadows)
+    for (auto* hidden : level->tray->toolShadows)
         EXPECT_FLOAT_EQ(hidden->getScale(), 0.0f);
-    EXPECT_EQ(level->toolShadows[2]->getPosition(), (Vec2{793, 402}));
-    EXPECT_EQ(level->placedItems[2]->getPosition(), (Vec2{793, 382}));
+    EXPECT_EQ(level->tray->toolShadows[2]->getPosition(), (Vec2{793, 402}));
+    EXPECT_EQ(level->tray->placedItems[2]->getPosition(), (Vec2{793, 382}));
 }
 
 TEST_F(ToolTrayTest, ItemPopupArmsOnlyOnceItHasPoppedIn) {
     auto* level = showLevel();
     advanceTo(start, 4.6);
     h.tap(kItemPopup);
-    EXPECT_EQ(level->itemPopup->getOpacity(), LevelScaffold::kIdle);
+    EXPECT_EQ(level->tray->itemPopup->getOpacity(), LevelScaffold::kIdle);
     EXPECT_EQ(played("entry_Sound.mp3"), 0);
 
     advanceTo(start, 4.85);
-    EXPECT_EQ(level->itemPopup->getOpacity(), LevelScaffold::kArmed);
+    EXPECT_EQ(level->tray->itemPopup->getOpacity(), LevelScaffold::kArmed);
     const double tapped = h.gameSeconds();
     h.tap(kItemPopup);
-    EXPECT_EQ(level->itemPopup->getOpacity(), LevelScaffold::kIdle);
+    EXPECT_EQ(level->tray->itemPopup->getOpacity(), LevelScaffold::kIdle);
     advanceTo(tapped, 0.6 - 2 * kStep);
     EXPECT_EQ(played("entry_Sound.mp3"), 0);
     advanceTo(tapped, 0.6 + 2 * kStep);
     EXPECT_EQ(played("entry_Sound.mp3"), 1);
-    EXPECT_FLOAT_EQ(level->toolShadows[1]->getScale(), averageRatio());
+    EXPECT_FLOAT_EQ(level->tray->toolShadows[1]->getScale(), averageRatio());
     // Still riding in on the tray: not yet armed.
     h.advance(0.1);
-    h.tap(level->trayTools[1]->getPosition());
+    h.tap(level->tray->trayTools[1]->getPosition());
     EXPECT_FALSE(level->isDragging);
-    EXPECT_EQ(level->trayTools[1]->getOpacity(), LevelScaffold::kIdle);
+    EXPECT_EQ(level->tray->trayTools[1]->getOpacity(), LevelScaffold::kIdle);
 
     h.advance(0.35);
-    EXPECT_EQ(level->toolTray->getPosition(), (Vec2{160, 500}));
-    EXPECT_EQ(level->trayTools[1]->getPosition(), kLeftSide.slot);
-    EXPECT_EQ(level->trayTools[1]->getOpacity(), LevelScaffold::kArmed);
+    EXPECT_EQ(level->tray->toolTray->getPosition(), (Vec2{160, 500}));
+    EXPECT_EQ(level->tray->trayTools[1]->getPosition(), kLeftSide.slot);
+    EXPECT_EQ(level->tray->trayTools[1]->getOpacity(), LevelScaffold::kArmed);
     h.tap(kItemPopup);  // used: a second tap does nothing
     EXPECT_EQ(played("entry_Sound.mp3"), 1);
 }
@@ -190,7 +191,7 @@ TEST_F(ToolTrayTest, HintRunsFromTheSlotToTheOutlineUntilTheToolIsTaken) {
 
 TEST_F(ToolTrayTest, DropNextToTheOutlineReturnsTheToolArmedAndSilent) {
     auto* level = showLevelWithToolArmed();
-    auto* tool = level->trayTools[1];
+    auto* tool = level->tray->trayTools[1];
     const auto heard = h.sounds().size();
     h.touchDown(kLeftSide.slot);
     EXPECT_TRUE(level->isDragging);
@@ -223,57 +224,58 @@ TEST_F(ToolTrayTest, TouchingEdgesHitAndAHairBesideMisses) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto* level = showLevelWithToolArmed();
-        const auto tool = level->trayTools[1]->getBoundingBox().size;
-        const auto shadow = level->toolShadows[1]->getBoundingBox();
+        const auto tool = level->tray->trayTools[1]->getBoundingBox().size;
+        const auto shadow = level->tray->toolShadows[1]->getBoundingBox();
         const Vec2 at{
             shadow.getMidX() + c.direction.x * ((shadow.size.width + tool.width) / 2 + c.gap),
             shadow.getMidY() + c.direction.y * ((shadow.size.height + tool.height) / 2 + c.gap)};
         dropAt(level, at);
         EXPECT_EQ(level->step, c.hits ? 2 : 1);
-        EXPECT_FLOAT_EQ(level->placedItems[1]->getScale(), c.hits ? averageRatio() : 0.0f);
+        EXPECT_FLOAT_EQ(level->tray->placedItems[1]->getScale(), c.hits ? averageRatio() : 0.0f);
     }
 }
 
 TEST_F(ToolTrayTest, DropOnTheOutlinePlacesThePieceAndTheTrayComesBackMirrored) {
     auto* level = showLevelWithToolArmed();
-    const Vec2 target = level->toolShadows[1]->getPosition();
+    const Vec2 target = level->tray->toolShadows[1]->getPosition();
     h.touchDown(kLeftSide.slot);
     h.touchMove({420, 330});
     const double dropped = h.gameSeconds();
     h.touchUp(target);
     EXPECT_FALSE(level->isDragging);
-    EXPECT_FLOAT_EQ(level->trayTools[1]->getScale(), 0.0f);
-    EXPECT_EQ(level->trayTools[1]->getPosition(), (Vec2{420, 330}));  // stays where it was let go
-    EXPECT_FLOAT_EQ(level->toolShadows[1]->getScale(), 0.0f);
-    EXPECT_FLOAT_EQ(level->placedItems[1]->getScale(), averageRatio());
+    EXPECT_FLOAT_EQ(level->tray->trayTools[1]->getScale(), 0.0f);
+    EXPECT_EQ(level->tray->trayTools[1]->getPosition(),
+              (Vec2{420, 330}));  // stays where it was let go
+    EXPECT_FLOAT_EQ(level->tray->toolShadows[1]->getScale(), 0.0f);
+    EXPECT_FLOAT_EQ(level->tray->placedItems[1]->getScale(), averageRatio());
     EXPECT_EQ(level->step, 2);
-    EXPECT_EQ(L3_hand->currentParticle->getPosition(), level->placedItems[1]->getPosition());
+    EXPECT_EQ(L3_hand->currentParticle->getPosition(), level->tray->placedItems[1]->getPosition());
 
     // The burst and the tray's turn come 0.2 s after the hit, to the step.
     advanceTo(dropped, 0.2 - kStep);
     EXPECT_EQ(played("tool_particle.mp3"), 0);
-    EXPECT_FALSE(level->toolTray->isFlippedX());
+    EXPECT_FALSE(level->tray->toolTray->isFlippedX());
     advanceTo(dropped, 0.2);
     EXPECT_EQ(played("tool_particle.mp3"), 1);
-    EXPECT_EQ(level->toolTray->getPosition(), kRightSide.trayWaiting);
-    EXPECT_TRUE(level->toolTray->isFlippedX());
+    EXPECT_EQ(level->tray->toolTray->getPosition(), kRightSide.trayWaiting);
+    EXPECT_TRUE(level->tray->toolTray->isFlippedX());
     EXPECT_EQ(played("entry_Sound.mp3"), 1);
     advanceTo(dropped, 0.5 + 2 * kStep);
     EXPECT_EQ(played("entry_Sound.mp3"), 2);
-    EXPECT_FLOAT_EQ(level->toolShadows[2]->getScale(), averageRatio());
-    EXPECT_FLOAT_EQ(level->extraShadows[1]->getScale(), averageRatio());
+    EXPECT_FLOAT_EQ(level->tray->toolShadows[2]->getScale(), averageRatio());
+    EXPECT_FLOAT_EQ(level->tray->extraShadows[1]->getScale(), averageRatio());
 
     h.advance(0.35);
-    EXPECT_EQ(level->toolTray->getPosition(), kRightSide.trayIn);
-    EXPECT_EQ(level->trayTools[2]->getPosition(), kRightSide.slot);
-    EXPECT_EQ(level->trayTools[2]->getOpacity(), LevelScaffold::kArmed);
+    EXPECT_EQ(level->tray->toolTray->getPosition(), kRightSide.trayIn);
+    EXPECT_EQ(level->tray->trayTools[2]->getPosition(), kRightSide.slot);
+    EXPECT_EQ(level->tray->trayTools[2]->getOpacity(), LevelScaffold::kArmed);
     // A miss on the right goes back to the right-hand slot; the tray stays mirrored.
     dropAt(level, kAway);
-    EXPECT_EQ(level->trayTools[2]->getPosition(), kRightSide.slot);
+    EXPECT_EQ(level->tray->trayTools[2]->getPosition(), kRightSide.slot);
     placeUpTo(level, 2);
     h.advance(0.7);
-    EXPECT_TRUE(level->toolTray->isFlippedX());
-    EXPECT_EQ(level->toolTray->getPosition(), kRightSide.trayIn);
+    EXPECT_TRUE(level->tray->toolTray->isFlippedX());
+    EXPECT_EQ(level->tray->toolTray->getPosition(), kRightSide.trayIn);
 }
 
 TEST_F(ToolTrayTest, NoToolCanBeTakenWhileTheNextOneIsOnItsWay) {
@@ -281,7 +283,7 @@ TEST_F(ToolTrayTest, NoToolCanBeTakenWhileTheNextOneIsOnItsWay) {
     placeUpTo(level, 1);
     const double hit = h.gameSeconds();
     // Exit, pause and arrival: a grab at the slot every few steps finds nothing armed.
-    while (level->trayTools[2]->getOpacity() != LevelScaffold::kArmed) {
+    while (level->tray->trayTools[2]->getOpacity() != LevelScaffold::kArmed) {
         ASSERT_LT(h.gameSeconds() - hit, 1.0);
         h.touchDown(kRightSide.slot);
         EXPECT_FALSE(level->isDragging) << "at " << h.gameSeconds() - hit;
@@ -289,9 +291,9 @@ TEST_F(ToolTrayTest, NoToolCanBeTakenWhileTheNextOneIsOnItsWay) {
     }
     EXPECT_GE(h.gameSeconds() - hit, 0.2 + 0.3 + 0.3 - 3 * kStep);
     // The placed tool is gone for good.
-    h.touchDown(level->toolShadows[1]->getPosition());
+    h.touchDown(level->tray->toolShadows[1]->getPosition());
     EXPECT_FALSE(level->isDragging);
-    h.touchUp(level->toolShadows[1]->getPosition());
+    h.touchUp(level->tray->toolShadows[1]->getPosition());
     EXPECT_EQ(level->step, 2);
 }
 
@@ -299,30 +301,31 @@ TEST_F(ToolTrayTest, ASecondOutlineIsShownButTakesNoPartInTheDrop) {
     auto* level = showLevelWithToolArmed();
     placeUpTo(level, 1);
     ASSERT_TRUE(h.stepUntil(
-        [&] { return level->trayTools[2]->getOpacity() == LevelScaffold::kArmed; }, 2.0));
+        [&] { return level->tray->trayTools[2]->getOpacity() == LevelScaffold::kArmed; }, 2.0));
     dropAt(level, kExtraOutline);
     EXPECT_EQ(level->step, 2);
-    EXPECT_EQ(level->trayTools[2]->getPosition(), kRightSide.slot);
+    EXPECT_EQ(level->tray->trayTools[2]->getPosition(), kRightSide.slot);
     placeUpTo(level, 2);
-    EXPECT_FLOAT_EQ(level->extraShadows[1]->getScale(), 0.0f);
-    EXPECT_FLOAT_EQ(level->toolShadows[2]->getScale(), 0.0f);
+    EXPECT_FLOAT_EQ(level->tray->extraShadows[1]->getScale(), 0.0f);
+    EXPECT_FLOAT_EQ(level->tray->toolShadows[2]->getScale(), 0.0f);
 }
 
 TEST_F(ToolTrayTest, TheLastHitStartsTheFinaleAtOnceAndNothingFollows) {
     auto* level = showLevelWithToolArmed();
     placeUpTo(level, 2);
     ASSERT_TRUE(h.stepUntil(
-        [&] { return level->trayTools[3]->getOpacity() == LevelScaffold::kArmed; }, 2.0));
+        [&] { return level->tray->trayTools[3]->getOpacity() == LevelScaffold::kArmed; }, 2.0));
     const int entries = played("entry_Sound.mp3");
-    dropAt(level, level->toolShadows[3]->getPosition());
+    dropAt(level, level->tray->toolShadows[3]->getPosition());
     EXPECT_EQ(level->finaleAtStep, 0);
     EXPECT_EQ(level->step, 0);
-    EXPECT_FLOAT_EQ(level->extraPieces[1]->getScale(), averageRatio());
+    EXPECT_FLOAT_EQ(level->tray->extraPieces[1]->getScale(), averageRatio());
     h.advance(0.2 + kStep);
-    EXPECT_EQ(level->toolTray->getPosition(), kRightSide.trayWaiting);
+    EXPECT_EQ(level->tray->toolTray->getPosition(), kRightSide.trayWaiting);
     h.advance(2.0);
     EXPECT_EQ(played("entry_Sound.mp3"), entries);
-    for (const Vec2 at : {kLeftSide.slot, kRightSide.slot, level->placedItems[3]->getPosition()}) {
+    for (const Vec2 at :
+         {kLeftSide.slot, kRightSide.slot, level->tray->placedItems[3]->getPosition()}) {
         h.touchDown(at);
         EXPECT_FALSE(level->isDragging);
         h.touchUp(at);
@@ -331,7 +334,7 @@ TEST_F(ToolTrayTest, TheLastHitStartsTheFinaleAtOnceAndNothingFollows) {
 
 TEST_F(ToolTrayTest, AFingerTakenAwayOrLiftedOutsideTheWindowEndsTheDrag) {
     auto* level = showLevelWithToolArmed();
-    auto* tool = level->trayTools[1];
+    auto* tool = level->tray->trayTools[1];
     h.touchDown(kLeftSide.slot);
     h.touchMove({500, 700});
     h.touchCancel();
@@ -345,7 +348,7 @@ TEST_F(ToolTrayTest, AFingerTakenAwayOrLiftedOutsideTheWindowEndsTheDrag) {
     EXPECT_FALSE(level->isDragging);
     EXPECT_EQ(tool->getPosition(), kLeftSide.slot);
     EXPECT_EQ(tool->getOpacity(), LevelScaffold::kArmed);
-    dropAt(level, level->toolShadows[1]->getPosition());
+    dropAt(level, level->tray->toolShadows[1]->getPosition());
     EXPECT_EQ(level->step, 2);
 }
 

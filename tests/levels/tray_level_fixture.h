@@ -16,7 +16,7 @@ inline constexpr engine::Vec2 kItemPopup{512, 384};
 
 // Takes the current tool from its slot and lets go with its centre at `at` (level space).
 inline void dropAt(qbtest::Harness& h, const LevelScaffold& level, engine::Vec2 at) {
-    h.touchDown(level.convertToWorldSpace(level.trayTools[level.step]->getPosition()));
+    h.touchDown(level.convertToWorldSpace(level.tray->trayTools[level.step]->getPosition()));
     h.touchMove(level.convertToWorldSpace(at));
     h.touchUp(level.convertToWorldSpace(at));
 }
@@ -27,11 +27,11 @@ inline void placeUpTo(qbtest::Harness& h, const LevelScaffold& level, int last,
                       const std::function<void()>& placed = {}) {
     for (int k = level.step; k >= 1 && k <= last; ++k) {
         ASSERT_TRUE(h.stepUntil(
-            [&] { return level.trayTools[k]->getOpacity() == LevelScaffold::kArmed; }, 3.0));
-        dropAt(h, level, level.toolShadows[k]->getPosition());
+            [&] { return level.tray->trayTools[k]->getOpacity() == LevelScaffold::kArmed; }, 3.0));
+        dropAt(h, level, level.tray->toolShadows[k]->getPosition());
         if (placed)
             placed();
-        ASSERT_EQ(level.trayTools[k]->getScale(), 0.0f) << "tool " << k << " missed";
+        ASSERT_EQ(level.tray->trayTools[k]->getScale(), 0.0f) << "tool " << k << " missed";
     }
 }
 
@@ -72,7 +72,7 @@ class TrayLevelFixture : public LevelFixture {
     }
     void waitUntilArmed(int k) {
         ASSERT_TRUE(h.stepUntil(
-            [&] { return level->trayTools[k]->getOpacity() == LevelScaffold::kArmed; }, 3.0));
+            [&] { return level->tray->trayTools[k]->getOpacity() == LevelScaffold::kArmed; }, 3.0));
     }
     // Takes the current tool from its slot and lets go with its centre at `at`.
     void dropAt(engine::Vec2 at) { trayplay::dropAt(h, *level, at); }

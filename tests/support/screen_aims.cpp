@@ -101,10 +101,12 @@ std::vector<ScreenAim> makeAims() {
     aims.push_back(aimAt<Level_1>("", 1.0, [](Level_1& s, Offers& o) { addTap(o, s.roomSwitch); }));
     // The tool tray of levels 2 to 5: each armed tool onto each outline showing.
     aims.push_back(aimAt<LevelScaffold>("", 1.0, [](LevelScaffold& s, Offers& o) {
-        for (const auto* tool : s.trayTools) {
+        if (!s.tray)
+            return;
+        for (const auto* tool : s.tray->trayTools) {
             if (tool == nullptr || tool->getOpacity() != LevelScaffold::kArmed)
                 continue;
-            for (const auto* shadow : s.toolShadows)
+            for (const auto* shadow : s.tray->toolShadows)
                 addDrag(o, tool, shadow);
         }
     }));
@@ -128,8 +130,8 @@ std::vector<ScreenAim> makeAims() {
     // Once the belt is on, the crank turns under a finger going round it.
     aims.push_back(aimAt<Level_4>("", 1.0, [](Level_4& s, Offers& o) {
         Vec2 centre;
-        if (s.crankEnabled && s.placedItems.has(Level_4::kCrank) &&
-            touchableCentre(*s.placedItems[Level_4::kCrank], centre))
+        if (s.crankEnabled && s.tray->placedItems.has(Level_4::kCrank) &&
+            touchableCentre(*s.tray->placedItems[Level_4::kCrank], centre))
             o.turns.push_back({centre, 60.0f});
     }));
     aims.push_back(aimAt<StarPopup>("StarPopup", 1.0, [](StarPopup& s, Offers& o) {
