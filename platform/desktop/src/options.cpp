@@ -1,8 +1,10 @@
 #include "desktop/options.h"
 
+#include "sdl/window.h"
 #include "services/numbers.h"
 #include "services/quoted.h"
 
+#include <algorithm>
 #include <random>
 #include <string_view>
 
@@ -88,6 +90,17 @@ std::optional<Error> applyValue(Options& o, std::string_view name, std::string_v
             return "--window needs WIDTHxHEIGHT, got " + services::quoted(value);
         o.windowWidth = size->first;
         o.windowHeight = size->second;
+        o.windowGiven = true;
+    } else if (name == "--renderer") {
+        const auto names = sdl::renderDriverNames();
+        if (std::find(names.begin(), names.end(), value) == names.end()) {
+            std::string known;
+            for (const auto& n : names)
+                known += (known.empty() ? "" : ", ") + n;
+            return "--renderer " + services::quoted(value) +
+                   " is not one of this machine's: " + known;
+        }
+        o.renderer = std::string(value);
     } else if (name == "--banner") {
         const auto px = services::parseInteger<int>(value);
         if (!px || *px < 0 || *px > kMaxWindowSide)
@@ -139,8 +152,9 @@ std::variant<Options, std::string> parseOptions(int argc, char** argv) {
         if (!name.starts_with("-"))
             return "unexpected argument " + services::quoted(arg);
         static constexpr std::string_view kValued[] = {
-            "--run-for", "--screenshot", "--screenshot-at", "--input",  "--record", "--seed",
-            "--assets",  "--data",       "--window",        "--banner", "--log",    "--tour"};
+            "--run-for", "--screenshot", "--screenshot-at", "--input",  "--record",
+            "--seed",    "--assets",     "--data",          "--window", "--banner",
+            "--log",     "--tour",       "--renderer"};
         bool valued = false;
         for (const auto v : kValued)
             valued = valued || v == name;
@@ -181,7 +195,9 @@ std::string usageText() {
            "  --seed N              seed of the shared random generator\n"
            "  --assets DIR          read assets from DIR\n"
            "  --data DIR            write settings and screenshots into DIR\n"
-           "  --window WxH          window (frame) size in pixels, default 1024x768\n"
+           "  --window WxH          window (frame) size in pixels, default the largest 4:3\n"
+           "                        size the screen fits (1024x768 headless)\n"
+           "  --renderer NAME       SDL's renderer for the window: opengl, opengles2, software\n"
            "  --fullscreen          fullscreen window\n"
            "  --banner PX           pretend an ad banner of PX pixels at the bottom\n"
            "  --mute                no sound\n"

@@ -8,6 +8,7 @@
 
 #include "engine/log.h"
 #include "engine/texture_cache.h"
+#include "sdl/factories.h"
 #include "services/banner_strip.h"
 #include "services/fixed_step_clock.h"
 #include "services/run_ticks.h"
@@ -197,12 +198,26 @@ bool WindowLoop::runSteps(int due, const TickHook& beforeTick) {
     return stepped && drawn;
 }
 
-// Drawn now, encoded and written on the picture writer's thread.
+// The window's renderer draws the frame of the moment and it is read back before anything is
+// shown; encoded and written on the picture writer's thread.
 void WindowLoop::saveScreenshot(const std::string& path) {
-    if (captureRenderer_ == nullptr && director_.getServices().makeOffscreenRenderer)
-        captureRenderer_ = director_.getServices().makeOffscreenRenderer();
-    engine::Image image = captureRenderer_ != nullptr ? director_.renderFrameWith(*captureRenderer_)
-                                                      : engine::Image{};
+    window_.setDiscarding(false);
+    engine::Image image = director_.renderFrameWith(*window_.renderer());
+    if (image.empty()) {
+        // Never a black picture: the software renderer draws this one.
+        if (!readBackFailed_) {
+            readBackFailed_ = true;
+            engine::log("desktop",
+                        "could not read the window's frame back; screenshots are "
+                        "drawn by the software renderer");
+        }
+        if (captureRenderer_ == nullptr)
+            captureRenderer_ = sdl::makeSoftwareRenderer(&director_.getTextureCache(),
+                                                         static_cast<int>(engine::kDesignWidth),
+                                                         static_cast<int>(engine::kDesignHeight));
+        if (captureRenderer_ != nullptr)
+            image = director_.renderFrameWith(*captureRenderer_);
+    }
     const auto* view = director_.getOpenGLView();
     services::paintBannerStrip(image, options_.bannerPx,
                                view != nullptr ? view->getFrameSize().height : 0.0f);
@@ -258,16 +273,25 @@ void WindowLoop::recordFrame(double seconds) {
 
 int runInWindow(const Options& options, engine::Services services, WindowedGame& game) {
     std::string whyNot;
-    const auto window = sdl::Window::open(
-        sdl::WindowConfig{options.windowWidth, options.windowHeight, options.fullscreen},
-        "Quenbrook", &whyNot);
+    sdl::WindowConfig config;
+    if (options.windowGiven) {
+        config.width = options.windowWidth;
+        config.height = options.windowHeight;
+    } else {
+        config.width = config.height = 0;  // as large as the display fits
+    }
+    config.fullscreen = options.fullscreen;
+    config.renderer = options.renderer;
+    const auto window = sdl::Window::open(config, "Quenbrook", &whyNot);
     if (!window) {
         std::fprintf(stderr, "quenbrook: %s\n", whyNot.c_str());
         return 1;
     }
+    if (services.log != nullptr)
+        services.log->write("sdl", window->rendererDescription());
     game.windowOpened(*window, services);
     services.renderer = window->renderer();
-    services.makeOffscreenRenderer = sdl::Window::offscreenRendererFactory();
+    services.makeOffscreenRenderer = window->offscreenRendererFactory();
     if (options.mute)
         services.audio = nullptr;
     engine::Director director(services);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/director.h"
+#include "engine/log.h"
 #include "engine/texture_cache.h"
 
 namespace sdl {
@@ -143,6 +144,13 @@ void GeometryRenderer::beginFrame(engine::Color4B clear) {
     batchIndices_.clear();
     SDL_SetRenderDrawColor(renderer_.get(), clear.r, clear.g, clear.b, clear.a);
     SDL_RenderClear(renderer_.get());
+}
+
+void GeometryRenderer::followOutputSize() {
+    int width = 0;
+    int height = 0;
+    SDL_GetRendererOutputSize(renderer_.get(), &width, &height);
+    setPixelScale(width, height);
 }
 
 void GeometryRenderer::setPixelScale(int width, int height) {
@@ -301,9 +309,12 @@ void GeometryRenderer::appendTriangles(SDL_Texture* texture,
         }
         for (size_t k = i; k < i + 3; ++k) {
             const engine::Vertex& v = vertices[indices[k]];
+            // SDL refuses a whole submission when one coordinate strays outside 0..1, and
+            // coordinates mapped onto a trimmed picture's stored pixels land a rounding error
+            // past its edge.
+            const SDL_FPoint uv{std::clamp(v.uv.x, 0.0f, 1.0f), std::clamp(v.uv.y, 0.0f, 1.0f)};
             batchVertices_.push_back(SDL_Vertex{
-                toPixels(v.position), SDL_Color{v.color.r, v.color.g, v.color.b, v.color.a},
-                SDL_FPoint{v.uv.x, v.uv.y}});
+                toPixels(v.position), SDL_Color{v.color.r, v.color.g, v.color.b, v.color.a}, uv});
             batchIndices_.push_back(static_cast<int>(batchVertices_.size()) - 1);
         }
     }
@@ -327,9 +338,13 @@ void GeometryRenderer::flush() {
     } else {
         SDL_SetRenderDrawBlendMode(renderer_.get(), toSdl(batchBlend_));
     }
-    SDL_RenderGeometry(renderer_.get(), batchTexture_, batchVertices_.data(),
-                       static_cast<int>(batchVertices_.size()), batchIndices_.data(),
-                       static_cast<int>(batchIndices_.size()));
+    if (SDL_RenderGeometry(renderer_.get(), batchTexture_, batchVertices_.data(),
+                           static_cast<int>(batchVertices_.size()), batchIndices_.data(),
+                           static_cast<int>(batchIndices_.size())) != 0 &&
+        !refusalSaid_) {
+        refusalSaid_ = true;
+        engine::log("sdl", "a draw was refused: %s", SDL_GetError());
+    }
     ++drawCalls_;
     batchVertices_.clear();
     batchIndices_.clear();

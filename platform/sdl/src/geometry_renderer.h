@@ -57,6 +57,10 @@ class GeometryRenderer : public engine::Renderer {
     // renderer can draw into a texture) and copied up to the output by endFrame, so what is
     // drawn after it (overlays) and what is read back are at full size. Zero: full size.
     void setDrawnSize(engine::Size pixels) { drawnSize_ = pixels; }
+    engine::Size drawnSize() const { return drawnSize_; }
+    bool isDiscarding() const { return discarding_; }
+    // Design units map onto what the renderer draws into now (after its target changed).
+    void followOutputSize();
 
   private:
     void freeBuried();
@@ -90,6 +94,7 @@ class GeometryRenderer : public engine::Renderer {
     SDL_ScaleMode scaleMode_;
     bool copyRectangles_;
     bool discarding_ = false;
+    bool refusalSaid_ = false;  // SDL's first refusal of a draw is logged, not every frame's
     float scaleX_ = 1.0f;
     float scaleY_ = 1.0f;
     float targetHeight_ = 0.0f;

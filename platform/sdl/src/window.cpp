@@ -34,11 +34,68 @@ bool chooseVideoDrivers() {
     return !drivers.empty();
 }
 
+int renderDriverIndex(const std::string& name) {
+    const int count = SDL_GetNumRenderDrivers();
+    for (int i = 0; i < count; ++i) {
+        SDL_RendererInfo info{};
+        if (SDL_GetRenderDriverInfo(i, &info) == 0 && name == info.name)
+            return i;
+    }
+    return -1;
+}
+
+// The renderer named, else SDL's own choice (hardware first, then software).
+RendererPtr createRenderer(SDL_Window* window, const std::string& name) {
+    if (!name.empty()) {
+        const int index = renderDriverIndex(name);
+        RendererPtr chosen{index >= 0 ? SDL_CreateRenderer(window, index, SDL_RENDERER_PRESENTVSYNC)
+                                      : nullptr};
+        if (chosen)
+            return chosen;
+        engine::log("sdl", "renderer %s did not start (%s); using SDL's default", name.c_str(),
+                    index >= 0 ? SDL_GetError() : "not on this machine");
+    }
+    RendererPtr renderer{
+        SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC)};
+    if (!renderer)
+        renderer.reset(SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE));
+    return renderer;
+}
+
+std::string flagNames(Uint32 flags) {
+    std::string names;
+    const auto add = [&](Uint32 flag, const char* name) {
+        if ((flags & flag) != 0)
+            names += names.empty() ? name : std::string("|") + name;
+    };
+    add(SDL_RENDERER_SOFTWARE, "software");
+    add(SDL_RENDERER_ACCELERATED, "accelerated");
+    add(SDL_RENDERER_PRESENTVSYNC, "vsync");
+    add(SDL_RENDERER_TARGETTEXTURE, "targettexture");
+    return names.empty() ? "none" : names;
+}
+
+// The largest 4:3 frame inside the display's usable area (title bar and panels left out).
+void fitToDisplay(int& width, int& height) {
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) {
+        width = 1024;
+        height = 768;
+        return;
+    }
+    // The window's own borders aren't known before it opens: leave room for a title bar.
+    constexpr int kTitleBar = 32;
+    const int h = std::max(1, usable.h - kTitleBar);
+    width = std::min(usable.w, h * 4 / 3);
+    height = width * 3 / 4;
+}
+
 }  // namespace
 
 struct Window::Impl {
     WindowPtr window;
     std::unique_ptr<GeometryRenderer> renderer;
+    std::string rendererName;
     bool subsystem = false;
 
     // Input state: the one press in progress (mouse or first finger).
@@ -219,20 +276,22 @@ std::unique_ptr<Window> Window::open(const WindowConfig& config, const std::stri
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
     if (config.fullscreen)
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    int width = config.width;
+    int height = config.height;
+    if (width <= 0 && height <= 0)
+        fitToDisplay(width, height);
     impl->window.reset(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                        SDL_WINDOWPOS_CENTERED, std::max(1, config.width),
-                                        std::max(1, config.height), flags));
+                                        SDL_WINDOWPOS_CENTERED, std::max(1, width),
+                                        std::max(1, height), flags));
     if (!impl->window)
         return fail(std::string("no window: ") + SDL_GetError());
-    RendererPtr renderer{SDL_CreateRenderer(impl->window.get(), -1,
-                                            SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC)};
-    if (!renderer)
-        renderer.reset(SDL_CreateRenderer(impl->window.get(), -1, SDL_RENDERER_SOFTWARE));
+    RendererPtr renderer = createRenderer(impl->window.get(), config.renderer);
     if (!renderer)
         return fail(std::string("no renderer: ") + SDL_GetError());
     keepGraphicsDriversMapped();
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer.get(), &info);
+    impl->rendererName = info.name;
     const bool software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     impl->renderer = std::make_unique<GeometryRenderer>(
         std::move(renderer), nullptr, nullptr,
@@ -244,8 +303,93 @@ engine::Renderer* Window::renderer() {
     return impl_->renderer.get();
 }
 
+std::string Window::rendererDescription() const {
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(impl_->renderer->sdlRenderer(), &info);
+    return std::string("renderer ") + info.name + " flags=" + flagNames(info.flags) +
+           " max_texture=" + std::to_string(info.max_texture_width) + "x" +
+           std::to_string(info.max_texture_height);
+}
+
+const std::string& Window::rendererName() const {
+    return impl_->rendererName;
+}
+
+std::vector<std::string> renderDriverNames() {
+    std::vector<std::string> names;
+    const int count = SDL_GetNumRenderDrivers();
+    for (int i = 0; i < count; ++i) {
+        SDL_RendererInfo info{};
+        if (SDL_GetRenderDriverInfo(i, &info) == 0)
+            names.emplace_back(info.name);
+    }
+    return names;
+}
+
+namespace {
+
+// Render textures drawn by the window's own renderer into a texture of its own, so a picture
+// taken for sharing looks as the window does. A frame in progress on the window is left alone:
+// the window's drawing resumes on its back buffer when the picture is read.
+class WindowTextureRenderer : public engine::Renderer {
+  public:
+    WindowTextureRenderer(GeometryRenderer& window, SDL_Texture* target)
+        : window_(window), target_(target) {}
+    ~WindowTextureRenderer() override { SDL_DestroyTexture(target_); }
+    WindowTextureRenderer(const WindowTextureRenderer&) = delete;
+    WindowTextureRenderer& operator=(const WindowTextureRenderer&) = delete;
+
+    bool wantsPixels() const override { return true; }
+    bool wantsWholePictures() const override { return window_.wantsWholePictures(); }
+    void beginFrame(engine::Color4B clear) override {
+        window_.flush();
+        SDL_SetRenderTarget(window_.sdlRenderer(), target_);
+        wasDiscarding_ = window_.isDiscarding();
+        window_.setDiscarding(false);
+        // Drawn at the texture's own size, not at the window's smaller drawing size.
+        drawnSize_ = window_.drawnSize();
+        window_.setDrawnSize({});
+        window_.beginFrame(clear);
+    }
+    void drawTriangles(const engine::Texture* texture, std::span<const engine::Vertex> vertices,
+                       std::span<const uint16_t> indices, engine::BlendMode blend) override {
+        window_.drawTriangles(texture, vertices, indices, blend);
+    }
+    void endFrame() override { window_.flush(); }
+    bool keepsPixelsOf(const engine::Texture& texture) const override {
+        return window_.keepsPixelsOf(texture);
+    }
+    engine::Image readPixels() override {
+        engine::Image image = window_.readPixels();
+        SDL_SetRenderTarget(window_.sdlRenderer(), nullptr);
+        window_.followOutputSize();
+        window_.setDiscarding(wasDiscarding_);
+        window_.setDrawnSize(drawnSize_);
+        return image;
+    }
+    uint64_t drawCalls() const override { return window_.drawCalls(); }
+
+  private:
+    GeometryRenderer& window_;
+    SDL_Texture* target_;
+    bool wasDiscarding_ = false;
+    engine::Size drawnSize_{0, 0};
+};
+
+}  // namespace
+
 std::function<std::unique_ptr<engine::Renderer>()> Window::offscreenRendererFactory() {
-    return [] {
+    GeometryRenderer* const window = impl_->renderer.get();
+    return [window]() -> std::unique_ptr<engine::Renderer> {
+        SDL_Texture* const target = SDL_CreateTexture(
+            window->sdlRenderer(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+            static_cast<int>(engine::kDesignWidth), static_cast<int>(engine::kDesignHeight));
+        if (target != nullptr)
+            return std::make_unique<WindowTextureRenderer>(*window, target);
+        engine::log("sdl",
+                    "the window's renderer has no render textures (%s); the software "
+                    "renderer draws them",
+                    SDL_GetError());
         return makeSoftwareRenderer(nullptr, static_cast<int>(engine::kDesignWidth),
                                     static_cast<int>(engine::kDesignHeight));
     };

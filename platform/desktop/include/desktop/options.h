@@ -27,6 +27,8 @@ struct Options {
     std::optional<std::string> data;
     int windowWidth = 1024;
     int windowHeight = 768;
+    bool windowGiven = false;  // else a window opens at the largest 4:3 size the display fits
+    std::string renderer;      // one of SDL's render drivers; empty: SDL's choice
     bool fullscreen = false;
     int bannerPx = 0;
     bool mute = false;

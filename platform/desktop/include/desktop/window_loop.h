@@ -71,8 +71,8 @@ class WindowLoop : public services::ScriptTarget {
     std::unique_ptr<Events> events_;
     std::unique_ptr<StatsReadout> readout_;
     Screenshots screenshots_;
-    // Made at the first screenshot and kept: pictures are uploaded once.
-    std::unique_ptr<engine::Renderer> captureRenderer_;
+    std::unique_ptr<engine::Renderer> captureRenderer_;  // when the window's can't be read
+    bool readBackFailed_ = false;
     services::FrameStats stats_;
     // How much of the window's resolution frames are drawn at.
     services::DrawScale drawScale_;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/events.h"
 #include "engine/image.h"
@@ -14,10 +15,17 @@
 namespace sdl {
 
 struct WindowConfig {
+    // 0 x 0: the largest 4:3 window that fits the display's usable area.
     int width = 1024;
     int height = 768;
     bool fullscreen = false;
+    // One of renderDriverNames(); empty: SDL's choice. One that fails to start falls back to
+    // SDL's choice with a log line.
+    std::string renderer;
 };
+
+// The render drivers SDL has on this machine ("opengl", "opengles2", "software", ...).
+std::vector<std::string> renderDriverNames();
 
 // What the window's events become.
 class WindowListener {
@@ -49,8 +57,12 @@ class Window {
     Window& operator=(const Window&) = delete;
 
     engine::Renderer* renderer();
-    // Design-sized software renderers over the running director's texture cache.
-    static std::function<std::unique_ptr<engine::Renderer>()> offscreenRendererFactory();
+    // "renderer NAME flags=... max_texture=WxH": which of SDL's renderers draws the window.
+    std::string rendererDescription() const;
+    const std::string& rendererName() const;
+    // Design-sized render textures drawn by this window's renderer (the software renderer
+    // where it has none); they must not outlive the window.
+    std::function<std::unique_ptr<engine::Renderer>()> offscreenRendererFactory();
 
     engine::Size frameSize() const;
     void setTitle(const std::string& title);
