@@ -13,7 +13,8 @@ mkdir -p "$work"
 # The back key on the title screen comes from the script: a scripted window answers the host's
 # exit question "stay" by itself instead of waiting for a person.
 printf '9.5 key 6\n' >"$work/script.txt"
-"$binary" --run-for 12 --trace=all --mute --data "$work/window-data" --input "$work/script.txt" \
+"$binary" --window 1024x768 --run-for 12 --trace=all --mute --data "$work/window-data" \
+    --input "$work/script.txt" \
     --record "$work/recorded.txt" >"$work/window-trace.txt" 2>"$work/window-log.txt" &
 game=$!
 

@@ -133,6 +133,7 @@ class TinyGame : public desktop::WindowedGame {
 class WindowLoop : public ::testing::Test {
   protected:
     void SetUp() override {
+        options.windowGiven = true;
         options.windowWidth = 512;
         options.windowHeight = 384;
         services.images = codec.get();
@@ -303,9 +304,10 @@ TEST_F(WindowLoop, RunForAndScreenshotAtExit) {
     const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
     const auto image = codec->decode(bytes);
     ASSERT_TRUE(image.has_value());
-    EXPECT_EQ(image->width, 1024);
-    EXPECT_EQ(image->height, 768);
-    EXPECT_EQ(image->pixel(512, 384), (engine::Color4B{200, 0, 0, 255}));
+    // The window's own frame, read back from its renderer.
+    EXPECT_EQ(image->width, 512);
+    EXPECT_EQ(image->height, 384);
+    EXPECT_EQ(image->pixel(256, 192), (engine::Color4B{200, 0, 0, 255}));
     std::filesystem::remove(path);
 }
 
