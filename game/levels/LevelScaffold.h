@@ -9,6 +9,7 @@
 #include <span>
 
 #include "engine/engine.h"
+#include "levels/CircuitPanel.h"
 #include "levels/LevelWiring.h"
 #include "levels/ToolTray.h"
 #include "levels/TrayCycle.h"
@@ -40,6 +41,8 @@ class LevelScaffold : public engine::Layer {
 
     // Tray levels only: the tray they own.
     std::optional<TrayCycle> tray;
+    // Levels 1 and 2 only: the circuit board they own.
+    std::optional<CircuitPanel> circuit;
 
     // A cancelled touch (the app went to the background) ends a drag as a miss.
     virtual void onTouchesCancelled(engine::Touch* touch, engine::Event* event);
@@ -76,6 +79,7 @@ class LevelScaffold : public engine::Layer {
 
   private:
     friend class TrayCycle;
+    friend class CircuitPanel;
 
     void placeCharacter(engine::SkeletonAnimation& skeleton) const;
     void startIdleCycle();

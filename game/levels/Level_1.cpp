@@ -15,6 +15,12 @@ engine::ActionPtr popBubble(double wait, double stay) {
 
 }  // namespace
 
+Level_1::Level_1() : LevelScaffold(kLevel1.wiring) {
+    circuit.emplace(*this, CircuitPanel::kLevel1Board);
+    circuit->switchEffect = [this] { boardSwitchEffect(); };
+    circuit->closed = [this] { boardClosed(); };
+}
+
 std::unique_ptr<engine::Scene> Level_1::createScene() {
     auto scene = engine::Scene::create();
     scene->addChild(engine::create<Level_1>(), 0);
@@ -26,7 +32,7 @@ bool Level_1::init() {
         return false;
     addRoomAndCharacter();
     buildRoom();
-    buildCircuitPanel();
+    circuit->buildCircuitPanel();
     handIndication();
     startIntro();
     openInputLater();
@@ -63,8 +69,8 @@ void Level_1::armRoomSwitch(uint8_t stage) {
 
 bool Level_1::onTouchesBegan(engine::Touch* touch, engine::Event*) {
     updateTouchPoint(touch);
-    if (isCircuitActive) {
-        circuitTouchBegan();
+    if (circuit->isCircuitActive) {
+        circuit->circuitTouchBegan();
         return true;
     }
     if (!roomSwitch->getBoundingBox().containsPoint(touchPoint))
@@ -79,12 +85,12 @@ bool Level_1::onTouchesBegan(engine::Touch* touch, engine::Event*) {
 
 void Level_1::onTouchesMoved(engine::Touch* touch, engine::Event*) {
     updateTouchPoint(touch);
-    circuitTouchMoved();
+    circuit->circuitTouchMoved();
 }
 
 void Level_1::onTouchesEnded(engine::Touch* touch, engine::Event*) {
     updateTouchPoint(touch);
-    circuitTouchEnded();
+    circuit->circuitTouchEnded();
 }
 
 void Level_1::firstSwitchTap() {
@@ -94,11 +100,11 @@ void Level_1::firstSwitchTap() {
     roomSwitch->setTexture("L1_Switch_on.png");
     secondBubble->runAction(popBubble(1.0, 2.0));
     // The lamp stays dark: its circuit is broken.
-    openCircuitBoard(3.5, [this] { roomSwitch->setTexture("L1_Switch_off.png"); });
+    circuit->openCircuitBoard(3.5, [this] { roomSwitch->setTexture("L1_Switch_off.png"); });
 }
 
 void Level_1::boardSwitchEffect() {
-    boardLamp->setTexture("CL_lamp_on.png");
+    circuit->boardLamp->setTexture("CL_lamp_on.png");
 }
 
 void Level_1::boardClosed() {

@@ -3,12 +3,12 @@
 
 #include <memory>
 
-#include "levels/CircuitLevel.h"
+#include "levels/LevelScaffold.h"
 #include "levels/tables/Level1.h"
 
-class Level_1 : public CircuitLevel {
+class Level_1 : public LevelScaffold {
   public:
-    Level_1() : CircuitLevel(kLevel1.wiring, kLevel1Board) {}
+    Level_1();
     static std::unique_ptr<engine::Scene> createScene();
     bool init() override;
 
@@ -16,6 +16,8 @@ class Level_1 : public CircuitLevel {
     void onTouchesMoved(engine::Touch* touch, engine::Event* event) override;
     void onTouchesEnded(engine::Touch* touch, engine::Event* event) override;
     void levelComplete();
+    // The hint for the next wire, or for the board's switch.
+    void handIndication() { circuit->handIndication(); }
 
     // Stage marks of the room switch.
     static constexpr uint8_t kFirstTapArmed = 254;
@@ -28,11 +30,9 @@ class Level_1 : public CircuitLevel {
     engine::Sprite* firstBubble = nullptr;
     engine::Sprite* secondBubble = nullptr;
 
-  protected:
-    void boardSwitchEffect() override;
-    void boardClosed() override;
-
   private:
+    void boardSwitchEffect();
+    void boardClosed();
     void buildRoom();
     void startIntro();
     void armRoomSwitch(uint8_t stage);

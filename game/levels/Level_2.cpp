@@ -18,7 +18,11 @@ static_assert(kTools.size() == Level_2::kStepCount);
 
 }  // namespace
 
-Level_2::Level_2() : CircuitLevel(kLevel2.wiring, *kLevel2.tray, kLevel2Board) {}
+Level_2::Level_2() : LevelScaffold(kLevel2.wiring, *kLevel2.tray) {
+    circuit.emplace(*this, CircuitPanel::kLevel2Board);
+    circuit->switchEffect = [this] { boardSwitchEffect(); };
+    circuit->closed = [this] { boardClosed(); };
+}
 
 std::unique_ptr<engine::Scene> Level_2::createScene() {
     auto scene = engine::Scene::create();
@@ -37,7 +41,7 @@ bool Level_2::init() {
     addStackedWheels();
     addCar();
     addCutPopup();
-    buildCircuitPanel();
+    circuit->buildCircuitPanel();
     handIndication();
     openInputLater();
     squeezeForBanner();
@@ -139,7 +143,7 @@ void Level_2::trayToolAction(int k) {
 }
 
 void Level_2::allToolsPlaced() {
-    openCircuitBoard(1.5);
+    circuit->openCircuitBoard(1.5);
 }
 
 // --- touches: the cut popup and the board first, then the table ---
@@ -150,8 +154,8 @@ bool Level_2::onTouchesBegan(engine::Touch* touch, engine::Event*) {
         cutterTouchBegan();
         return true;
     }
-    if (isCircuitActive) {
-        circuitTouchBegan();
+    if (circuit->isCircuitActive) {
+        circuit->circuitTouchBegan();
         return true;
     }
     tray->tapItemPopup();
@@ -173,8 +177,8 @@ void Level_2::onTouchesMoved(engine::Touch* touch, engine::Event*) {
     }
     if (!isDragging)
         return;
-    if (isCircuitActive) {
-        circuitTouchMoved();
+    if (circuit->isCircuitActive) {
+        circuit->circuitTouchMoved();
     } else if (step == kWheelStep) {
         trayWheels[static_cast<size_t>(wheelIndex)]->setPosition(touchPoint);
     } else {
@@ -186,8 +190,8 @@ void Level_2::onTouchesEnded(engine::Touch* touch, engine::Event*) {
     updateTouchPoint(touch);
     if (isCutPopupOpen) {
         cutterTouchEnded();
-    } else if (isCircuitActive) {
-        circuitTouchEnded();
+    } else if (circuit->isCircuitActive) {
+        circuit->circuitTouchEnded();
     } else if (step == kWheelStep) {
         dropWheel();
     } else {
@@ -199,8 +203,8 @@ void Level_2::onTouchesEnded(engine::Touch* touch, engine::Event*) {
 void Level_2::onTouchesCancelled(engine::Touch*, engine::Event*) {
     if (isCutPopupOpen) {
         cutterTouchEnded();
-    } else if (isCircuitActive) {
-        circuitTouchEnded();
+    } else if (circuit->isCircuitActive) {
+        circuit->circuitTouchEnded();
     } else if (step == kWheelStep) {
         returnWheel();
     } else {
@@ -360,7 +364,7 @@ void Level_2::boardSwitchEffect() {
 }
 
 void Level_2::boardClosed() {
-    circuitLayer->runAction(
+    circuit->circuitLayer->runAction(
         engine::sequence(engine::delayTime(1.0), engine::callFunc([this] { levelComplate(); })));
 }
 

@@ -6,9 +6,9 @@
 #include <memory>
 
 #include "levels/BottleCar.h"
-#include "levels/CircuitLevel.h"
+#include "levels/LevelScaffold.h"
 
-class Level_2 : public CircuitLevel {
+class Level_2 : public LevelScaffold {
   public:
     Level_2();
     static std::unique_ptr<engine::Scene> createScene();
@@ -30,6 +30,8 @@ class Level_2 : public CircuitLevel {
     void tool_9_Action();
     void fanAnimation();
     void levelComplate();
+    // The hint for the next wire, or for the board's switch.
+    void handIndication() { circuit->handIndication(); }
 
     static constexpr int kStepCount = 9;
     static constexpr int kWheelStep = 3;
@@ -62,10 +64,10 @@ class Level_2 : public CircuitLevel {
   protected:
     void trayToolAction(int k) override;
     void allToolsPlaced() override;
-    void boardSwitchEffect() override;
-    void boardClosed() override;
 
   private:
+    void boardSwitchEffect();
+    void boardClosed();
     void addOutlines();
     void addStackedWheels();
     void addCar();

@@ -67,11 +67,11 @@ TEST_F(Level1Test, SetUpFollowsTheLevelOneWiring) {
     EXPECT_EQ(level->character->getPosition(), (engine::Vec2{816, 276}));
     EXPECT_LT(level->character->getScaleX(), 0.0f);
     EXPECT_EQ(level->workTable->getFileName(), "L1_Table.png");
-    EXPECT_EQ(level->wireIndex, 0);
-    EXPECT_FLOAT_EQ(level->circuitLayer->getScale(), 0.0f);
-    EXPECT_EQ(level->plug->getLocalZOrder(), -10);
-    EXPECT_TRUE(level->plug->isVisible());
-    EXPECT_FALSE(level->wireStarts[0]->isVisible());
+    EXPECT_EQ(level->circuit->wireIndex, 0);
+    EXPECT_FLOAT_EQ(level->circuit->circuitLayer->getScale(), 0.0f);
+    EXPECT_EQ(level->circuit->plug->getLocalZOrder(), -10);
+    EXPECT_TRUE(level->circuit->plug->isVisible());
+    EXPECT_FALSE(level->circuit->wireStarts[0]->isVisible());
     const auto overlays = h.trace().textsOf("overlay");
     EXPECT_EQ(overlays, (std::vector<std::string>{"setting_panel", "Hand_Indication"}));
 }
@@ -122,13 +122,13 @@ TEST_F(Level1Test, RoomSwitchIgnoresTouchesUntilArmedThenOpensTheBoard) {
     EXPECT_GT(level->secondBubble->getScale(), 0.0f);
 
     advanceTo(tapped, 4.1 - 2 * kStep);
-    EXPECT_FALSE(level->isCircuitActive);
+    EXPECT_FALSE(level->circuit->isCircuitActive);
     EXPECT_EQ(level->roomSwitch->getFileName(), "L1_Switch_on.png");
     advanceTo(tapped, 4.1 + 2 * kStep);
-    EXPECT_TRUE(level->isCircuitActive);
+    EXPECT_TRUE(level->circuit->isCircuitActive);
     EXPECT_FLOAT_EQ(level->secondBubble->getScale(), 0.0f);
     EXPECT_EQ(level->roomSwitch->getFileName(), "L1_Switch_off.png");
-    EXPECT_EQ(handSprite()->getPosition(), level->wireStarts[0]->getPosition());
+    EXPECT_EQ(handSprite()->getPosition(), level->circuit->wireStarts[0]->getPosition());
 
     // While the board is up the room switch never sees a touch.
     h.tap(kRoomSwitch);
@@ -154,10 +154,10 @@ TEST_F(Level1Test, CableSoundAtTheGrabTheFirstMoveAndEveryGapAfter) {
     // Let go short of the end terminal: nothing connects and the hint stays away.
     h.touchUp({at.x, at.y + 2});
     EXPECT_FALSE(level->isDragging);
-    EXPECT_FALSE(level->isCableSoundLocked);
-    EXPECT_EQ(level->wireTrail->getPosition(), kParkedPosition);
-    EXPECT_FLOAT_EQ(level->wires[0]->getScale(), 0.0f);
-    EXPECT_EQ(level->wireIndex, 0);
+    EXPECT_FALSE(level->circuit->isCableSoundLocked);
+    EXPECT_EQ(level->circuit->wireTrail->getPosition(), kParkedPosition);
+    EXPECT_FLOAT_EQ(level->circuit->wires[0]->getScale(), 0.0f);
+    EXPECT_EQ(level->circuit->wireIndex, 0);
     for (int i = 0; i < 180; ++i) {
         h.step();
         ASSERT_EQ(handSprite()->getOpacity(), 0);
@@ -167,8 +167,8 @@ TEST_F(Level1Test, CableSoundAtTheGrabTheFirstMoveAndEveryGapAfter) {
 TEST_F(Level1Test, OnlyTheCurrentWireCanBeDragged) {
     showBoard();
     h.drag({kStarts[1], midway(kStarts[1], kEnds[1]), kEnds[1]});
-    EXPECT_EQ(level->wireIndex, 0);
-    EXPECT_FLOAT_EQ(level->wires[1]->getScale(), 0.0f);
+    EXPECT_EQ(level->circuit->wireIndex, 0);
+    EXPECT_FLOAT_EQ(level->circuit->wires[1]->getScale(), 0.0f);
     EXPECT_EQ(played("cable joint.mp3"), 0);
 }
 
@@ -177,24 +177,24 @@ TEST_F(Level1Test, EachWireConnectsAtItsEndTerminalThenTheSwitchIsHinted) {
     h.touchDown(kStarts[0]);
     h.touchMove(kEnds[0]);
     // Connected mid-gesture; the rest of the gesture does nothing.
-    EXPECT_EQ(level->wireIndex, 1);
+    EXPECT_EQ(level->circuit->wireIndex, 1);
     EXPECT_FALSE(level->isDragging);
     h.touchMove({700, 700});
-    EXPECT_EQ(level->wireTrail->getPosition(), kParkedPosition);
+    EXPECT_EQ(level->circuit->wireTrail->getPosition(), kParkedPosition);
     h.touchUp({700, 700});
-    EXPECT_FLOAT_EQ(level->wires[0]->getScale(), averageRatio());
-    EXPECT_EQ(L1_hand->currentParticle->getPosition(), level->wires[0]->getPosition());
+    EXPECT_FLOAT_EQ(level->circuit->wires[0]->getScale(), averageRatio());
+    EXPECT_EQ(L1_hand->currentParticle->getPosition(), level->circuit->wires[0]->getPosition());
     EXPECT_EQ(played("tool_particle.mp3"), 1);
 
     h.advance(0.6);
-    EXPECT_EQ(handSprite()->getPosition(), level->wireStarts[1]->getPosition());
+    EXPECT_EQ(handSprite()->getPosition(), level->circuit->wireStarts[1]->getPosition());
     for (int k = 1; k < 7; ++k) {
         connect(k);
-        EXPECT_EQ(level->wireIndex, k + 1) << "wire " << k + 1;
-        EXPECT_FLOAT_EQ(level->wires[static_cast<size_t>(k)]->getScale(), averageRatio());
+        EXPECT_EQ(level->circuit->wireIndex, k + 1) << "wire " << k + 1;
+        EXPECT_FLOAT_EQ(level->circuit->wires[static_cast<size_t>(k)]->getScale(), averageRatio());
     }
     h.advance(0.6);
-    EXPECT_EQ(handSprite()->getPosition(), level->boardSwitch->getPosition());
+    EXPECT_EQ(handSprite()->getPosition(), level->circuit->boardSwitch->getPosition());
     EXPECT_FLOAT_EQ(handSprite()->getScale(), 0.55f);
 }
 
@@ -205,19 +205,19 @@ TEST_F(Level1Test, SwitchClosesTheCircuitBeforeTheSeventhWire) {
     h.advance(0.6);
     const double tapped = h.gameSeconds();
     h.tap(kBoardSwitch);
-    EXPECT_EQ(level->boardSwitch->getOpacity(), LevelScaffold::kArmed);
-    EXPECT_EQ(level->boardSwitch->getFileName(), "CL_Switch_on.png");
-    EXPECT_EQ(level->boardLamp->getFileName(), "CL_lamp_on.png");
+    EXPECT_EQ(level->circuit->boardSwitch->getOpacity(), LevelScaffold::kArmed);
+    EXPECT_EQ(level->circuit->boardSwitch->getFileName(), "CL_Switch_on.png");
+    EXPECT_EQ(level->circuit->boardLamp->getFileName(), "CL_lamp_on.png");
     EXPECT_TRUE(handParked());
 
     h.tap(kBoardSwitch);                   // used
     EXPECT_EQ(played("tap_item.mp3"), 2);  // the room switch and the board switch
 
     advanceTo(tapped, 1.9 - 2 * kStep);
-    EXPECT_TRUE(level->isCircuitActive);
+    EXPECT_TRUE(level->circuit->isCircuitActive);
     advanceTo(tapped, 1.9 + 2 * kStep);
-    EXPECT_FALSE(level->isCircuitActive);
-    EXPECT_FLOAT_EQ(level->circuitLayer->getScale(), 0.0f);
+    EXPECT_FALSE(level->circuit->isCircuitActive);
+    EXPECT_FLOAT_EQ(level->circuit->circuitLayer->getScale(), 0.0f);
     EXPECT_EQ(level->roomSwitch->getOpacity(), Level_1::kSecondTapArmed);
     EXPECT_EQ(handSprite()->getPosition(), level->roomSwitch->getPosition());
 }

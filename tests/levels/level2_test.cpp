@@ -159,7 +159,7 @@ TEST_F(Level2Test, AtStartOnlyTheTableObjectShowsAndInputIsClosedForASecond) {
         EXPECT_LT(wheel(i)->getBoundingBox().getMaxX(), 0.0f);
     }
     EXPECT_FLOAT_EQ(level->cutPopup->getScale(), 0.0f);
-    EXPECT_FLOAT_EQ(level->circuitLayer->getScale(), 0.0f);
+    EXPECT_FLOAT_EQ(level->circuit->circuitLayer->getScale(), 0.0f);
     // A tool drawn out of its picture's proportions.
     EXPECT_FLOAT_EQ(tool(8)->getScaleX(), averageRatio() * 0.9f);
     EXPECT_FLOAT_EQ(tool(8)->getScaleY(), averageRatio() * 1.12f);
@@ -175,10 +175,10 @@ TEST_F(Level2Test, AtStartOnlyTheTableObjectShowsAndInputIsClosedForASecond) {
 
 TEST_F(Level2Test, TheBoardIsLevelTwosCopyAndTheCutLineIsMirrored) {
     showLevel();
-    EXPECT_EQ(level->circuitLayer->getLocalZOrder(), 20);
-    EXPECT_EQ(level->boardLamp, nullptr);
-    EXPECT_FALSE(level->plug->isVisible());
-    EXPECT_EQ(level->plug->getLocalZOrder(), -1);
+    EXPECT_EQ(level->circuit->circuitLayer->getLocalZOrder(), 20);
+    EXPECT_EQ(level->circuit->boardLamp, nullptr);
+    EXPECT_FALSE(level->circuit->plug->isVisible());
+    EXPECT_EQ(level->circuit->plug->getLocalZOrder(), -1);
 
     EXPECT_EQ(level->cutPopup->getLocalZOrder(), 20);
     EXPECT_EQ(level->cutPopup->getOpacity(), 160);
@@ -498,16 +498,16 @@ TEST_F(Level2Test, TheNinthPieceSendsTheTrayAwayAndOpensTheBoard) {
     advanceTo(dropped, 0.2 + 2 * kStep);
     EXPECT_EQ(level->tray->toolTray->getPosition(), (Vec2{-200, 500}));
     advanceTo(dropped, 1.5);
-    EXPECT_FLOAT_EQ(level->circuitLayer->getScale(), 0.0f);
+    EXPECT_FLOAT_EQ(level->circuit->circuitLayer->getScale(), 0.0f);
     advanceTo(dropped, 1.9 - 2 * kStep);
-    EXPECT_FALSE(level->isCircuitActive);
+    EXPECT_FALSE(level->circuit->isCircuitActive);
     advanceTo(dropped, 1.9 + 2 * kStep);
-    EXPECT_TRUE(level->isCircuitActive);
-    EXPECT_FLOAT_EQ(level->circuitLayer->getScale(), averageRatio());
-    EXPECT_EQ(handSprite()->getPosition(), level->wireStarts[0]->getPosition());
+    EXPECT_TRUE(level->circuit->isCircuitActive);
+    EXPECT_FLOAT_EQ(level->circuit->circuitLayer->getScale(), averageRatio());
+    EXPECT_EQ(handSprite()->getPosition(), level->circuit->wireStarts[0]->getPosition());
     // The board takes every touch now, the tray's place included.
     h.tap(kSlot);
-    EXPECT_EQ(level->plug->getPosition(), kSlot);
+    EXPECT_EQ(level->circuit->plug->getPosition(), kSlot);
     EXPECT_FALSE(level->isDragging);
     advanceTo(dropped, 3.0);
     EXPECT_EQ(played("entry_Sound.mp3"), entries);
@@ -541,10 +541,10 @@ TEST_F(Level2Test, TheSwitchLightsTheBatteryTurnsTheFansAndLeadsIntoTheRun) {
     EXPECT_EQ(part(4)->getFileName(), "L2_Fan_1_1.png");
 
     advanceTo(tapped, 1.9 - 2 * kStep);
-    EXPECT_TRUE(level->isCircuitActive);
+    EXPECT_TRUE(level->circuit->isCircuitActive);
     advanceTo(tapped, 1.9 + 2 * kStep);
-    EXPECT_FALSE(level->isCircuitActive);
-    EXPECT_FLOAT_EQ(level->circuitLayer->getScale(), 0.0f);
+    EXPECT_FALSE(level->circuit->isCircuitActive);
+    EXPECT_FLOAT_EQ(level->circuit->circuitLayer->getScale(), 0.0f);
     // Shown only in the run's car.
     EXPECT_FLOAT_EQ(part(10)->getScale(), 0.0f);
     EXPECT_FLOAT_EQ(part(11)->getScale(), 0.0f);
@@ -584,9 +584,9 @@ TEST_F(Level2Test, TheBackKeyOpensAndClosesTheExitPopupInTheCutAndOnTheBoard) {
         complete(s);
     h.advance(1.9 + 2 * kStep);
     backTwice("board");
-    ASSERT_TRUE(level->isCircuitActive);
+    ASSERT_TRUE(level->circuit->isCircuitActive);
     wireTheBoard();
-    EXPECT_EQ(level->wireIndex, 7);
+    EXPECT_EQ(level->circuit->wireIndex, 7);
 }
 
 }  // namespace

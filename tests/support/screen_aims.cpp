@@ -3,7 +3,7 @@
 // menus, buttons and armed pictures are found on every screen anyway.
 
 #include "app/GameState.h"
-#include "levels/CircuitLevel.h"
+#include "levels/CircuitPanel.h"
 #include "levels/LevelScaffold.h"
 #include "levels/Levels.h"
 #include "overlays/StarPopup.h"
@@ -90,7 +90,10 @@ std::vector<ScreenAim> makeAims() {
     }
     // The circuit board of levels 1 and 2: each wire, the one the hand points at twice as
     // likely, and the board's switch.
-    aims.push_back(aimAt<CircuitLevel>("", 1.0, [](CircuitLevel& s, Offers& o) {
+    aims.push_back(aimAt<LevelScaffold>("", 1.0, [](LevelScaffold& level, Offers& o) {
+        if (!level.circuit)
+            return;
+        const CircuitPanel& s = *level.circuit;
         addTap(o, s.boardSwitch);
         for (size_t k = 0; k < s.wires.size(); ++k) {
             addDrag(o, s.wireStarts[k], s.wireEnds[k]);

@@ -1,4 +1,4 @@
-#include "levels/CircuitLevel.h"
+#include "levels/CircuitPanel.h"
 
 #include <cstdio>
 
@@ -6,6 +6,7 @@
 #include "app/ScreenLayer.h"
 #include "app/SoundSwitch.h"
 #include "levels/Hand_Indication.h"
+#include "levels/LevelScaffold.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ struct WireLayout {
     int hintRotation;
 };
 
-constexpr std::array<WireLayout, CircuitLevel::kWireCount> kWireLayout{{
+constexpr std::array<WireLayout, CircuitPanel::kWireCount> kWireLayout{{
     {{303, 572}, {199, 600}, {412, 606}, 0},
     {{541, 561}, {610, 605}, {476, 509}, -25},
     {{613, 468}, {534, 509}, {687, 437}, 25},
@@ -31,15 +32,15 @@ constexpr const char* kHintKey = "handIndication";
 
 }  // namespace
 
-engine::Sprite* CircuitLevel::addToBoard(const char* picture, engine::Vec2 at, float scaleX,
+engine::Sprite* CircuitPanel::addToBoard(const char* picture, engine::Vec2 at, float scaleX,
                                          float scaleY, int zOrder) {
     return addSprite(*circuitLayer, picture, at, scaleX, scaleY, zOrder);
 }
 
-void CircuitLevel::buildCircuitPanel() {
+void CircuitPanel::buildCircuitPanel() {
     auto layer = engine::Layer::createLayer();
     layer->setScale(0.0f);
-    circuitLayer = addChild(std::move(layer), variant_.layerZ);
+    circuitLayer = level_.addChild(std::move(layer), variant_.layerZ);
 
     const float wr = widthRatio();
     const float hr = heightRatio();
@@ -76,7 +77,7 @@ void CircuitLevel::buildCircuitPanel() {
     wireTrail = circuitLayer->addChild(std::move(trail), 10);
 }
 
-void CircuitLevel::openCircuitBoard(double delay, std::function<void()> alsoWhenOpen) {
+void CircuitPanel::openCircuitBoard(double delay, std::function<void()> alsoWhenOpen) {
     circuitLayer->runAction(engine::sequence(
         engine::delayTime(delay),
         engine::easeBackOut(engine::scaleTo(variant_.openDuration, averageRatio())),
@@ -88,57 +89,60 @@ void CircuitLevel::openCircuitBoard(double delay, std::function<void()> alsoWhen
         })));
 }
 
-void CircuitLevel::handIndication() {
+void CircuitPanel::handIndication() {
     if (!isCircuitActive)
         return;
     if (wireIndex >= 0 && wireIndex < kWireCount) {
         const auto i = static_cast<size_t>(wireIndex);
-        hand()->OneWayMove(wireStarts[i]->getPosition(), wireEnds[i]->getPosition(),
-                           kWireLayout[i].hintRotation, 1.0f, 0.65f, -1);
+        level_.hand()->OneWayMove(wireStarts[i]->getPosition(), wireEnds[i]->getPosition(),
+                                  kWireLayout[i].hintRotation, 1.0f, 0.65f, -1);
     } else {
-        hand()->Blink(boardSwitch->getPosition(), 0, 1.0f, 0.55f, -1);
+        level_.hand()->Blink(boardSwitch->getPosition(), 0, 1.0f, 0.55f, -1);
     }
 }
 
-engine::Vec2 CircuitLevel::touchInCircuit() const {
-    return circuitLayer->convertToNodeSpace(convertToWorldSpace(touchPoint));
+engine::Vec2 CircuitPanel::touchInCircuit() const {
+    return circuitLayer->convertToNodeSpace(level_.convertToWorldSpace(level_.touchPoint));
 }
 
-void CircuitLevel::circuitTouchBegan() {
+void CircuitPanel::circuitTouchBegan() {
     const auto at = touchInCircuit();
     plug->setPosition(at);
     if (wireIndex < kWireCount &&
         plug->getBoundingBox().intersectsRect(
             wireStarts[static_cast<size_t>(wireIndex)]->getBoundingBox())) {
-        isDragging = true;
+        level_.isDragging = true;
         playEffect("cable joint.mp3");
-        hand()->HideHand();
+        level_.hand()->HideHand();
         return;
     }
-    if (boardSwitch->getOpacity() == kIdle && boardSwitch->getBoundingBox().containsPoint(at)) {
+    if (boardSwitch->getOpacity() == LevelScaffold::kIdle &&
+        boardSwitch->getBoundingBox().containsPoint(at)) {
         closeCircuit();
     }
 }
 
-void CircuitLevel::closeCircuit() {
-    hand()->HideHand();
+void CircuitPanel::closeCircuit() {
+    level_.hand()->HideHand();
     // A hint still due from the last wire would otherwise blink over the closing board.
-    unschedule(kHintKey);
+    level_.unschedule(kHintKey);
     playEffect("tap_item.mp3");
-    boardSwitch->setOpacity(kArmed);
+    boardSwitch->setOpacity(LevelScaffold::kArmed);
     boardSwitch->setTexture("CL_Switch_on.png");
-    boardSwitchEffect();
-    appriciation();
+    if (switchEffect)
+        switchEffect();
+    level_.appriciation();
     circuitLayer->runAction(engine::sequence(engine::delayTime(1.5),
                                              engine::easeBackIn(engine::scaleTo(0.4, 0.0f)),
                                              engine::callFunc([this] {
                                                  isCircuitActive = false;
-                                                 boardClosed();
+                                                 if (closed)
+                                                     closed();
                                              })));
 }
 
-void CircuitLevel::circuitTouchMoved() {
-    if (!isDragging || !isCircuitActive)
+void CircuitPanel::circuitTouchMoved() {
+    if (!level_.isDragging || !isCircuitActive)
         return;
     const auto at = touchInCircuit();
     wireTrail->setPosition(at);
@@ -155,21 +159,21 @@ void CircuitLevel::circuitTouchMoved() {
     }
 }
 
-void CircuitLevel::connectCurrentWire() {
-    isDragging = false;
+void CircuitPanel::connectCurrentWire() {
+    level_.isDragging = false;
     wireTrail->setPosition(kParkedPosition);
     auto* wire = wires[static_cast<size_t>(wireIndex)];
     wire->setScale(averageRatio());
-    hand()->Particle(wire->getPosition(), 0.0f, false);
+    level_.hand()->Particle(wire->getPosition(), 0.0f, false);
     ++wireIndex;
-    appriciation();
-    scheduleOnce([this](float) { handIndication(); }, 0.5, kHintKey);
+    level_.appriciation();
+    level_.scheduleOnce([this](float) { handIndication(); }, 0.5, kHintKey);
 }
 
-void CircuitLevel::circuitTouchEnded() {
-    if (!isDragging || !isCircuitActive)
+void CircuitPanel::circuitTouchEnded() {
+    if (!level_.isDragging || !isCircuitActive)
         return;
     isCableSoundLocked = false;
-    isDragging = false;
+    level_.isDragging = false;
     wireTrail->setPosition(kParkedPosition);
 }
