@@ -7,11 +7,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <span>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "frame_compare.h"
+#include "levels/journey_points.h"
 #include "sdl/factories.h"
 #include "sdl/window.h"
 #include "services/input_script.h"
@@ -65,7 +67,8 @@ class RendererComparison : public ::testing::Test {
                 qbwindow::compareFrames(expected, drawn, kTolerance);
             const bool same =
                 d.sameSize && d.share <= kMostDiffering && d.densestSquare <= kDensestSquare;
-            if (!same) {
+            // QB_COMPARE_KEEP=1 writes every moment's pair, to look at them.
+            if (!same || std::getenv("QB_COMPARE_KEEP") != nullptr) {
                 std::string stem =
                     std::string(QB_FAILURE_DIR) + "/" + what + "-" + window->rendererName();
                 for (char& c : stem) {
@@ -73,6 +76,8 @@ class RendererComparison : public ::testing::Test {
                         c = '_';
                 }
                 qbwindow::writeDifference(stem, expected, drawn, kTolerance);
+                if (same)
+                    continue;
                 ADD_FAILURE() << what << " at " << h.gameSeconds() << " s: renderer "
                               << window->rendererName() << " differs in " << d.share * 100
                               << "% of the pixels, " << d.densestSquare * 100
@@ -101,7 +106,36 @@ class RendererComparison : public ::testing::Test {
         }
     }
 
+    // Launch, the title's Play and the loading screen, then the list's page `page`.
+    void toListPage(int page) {
+        h.advance(9.1);
+        h.tap(journey::kPlay);
+        h.advance(3.6);
+        for (int shown = 2; shown <= page; ++shown) {
+            h.tap(journey::kRightArrow);
+            h.advance(1.2);
+        }
+        compareNow("list page " + std::to_string(page));
+    }
+
+    // A tray level from its start: the item popup tapped, tool k carried from its slot onto
+    // outlines[k] one after another.
+    void placeTools(std::span<const Vec2> outlines, double pause) {
+        h.advance(5.0);
+        h.tap(journey::kItemPopup);
+        h.advance(1.05);
+        for (size_t k = 0; k < outlines.size(); ++k) {
+            const Vec2 slot = k < 3 || outlines.size() != 7 || !rightHanded_ ? journey::kLeftSlot
+                                                                             : journey::kRightSlot;
+            h.drag({slot, journey::midway(slot, outlines[k]), outlines[k]});
+            h.advance(pause);
+            if (k == 1)
+                compareNow("tool placed");
+        }
+    }
+
     std::vector<std::unique_ptr<sdl::Window>> windows_;
+    bool rightHanded_ = false;  // tools 4 on come from the right-hand slot
     qbtest::GameHarness h{[] {
         headless::HeadlessConfig config;
         config.drawSteps = false;  // only the compared frames are drawn
@@ -135,8 +169,13 @@ TEST_F(RendererComparison, Level2AndTheRun) {
                    {36.0, "level2 board"},
                    {44.0, "level2 car"},
                    {49.0, "run countdown"},
-                   {53.0, "run"}},
-                  53.0);
+                   {52.0, "run"}},
+                  52.0);
+    h.tap({512, 384});
+    h.advance(0.4);
+    compareNow("run jump");
+    h.advance(2.0);
+    compareNow("run coins");
 }
 
 TEST_F(RendererComparison, Level3) {
@@ -147,6 +186,65 @@ TEST_F(RendererComparison, Level3) {
                    {28.0, "level3 rainbow"},
                    {30.0, "level3 popup"}},
                   30.0);
+}
+
+// The parts, the settings panel and the leave popup, the crank turned until the bulb burns,
+// its finale and popup.
+TEST_F(RendererComparison, Level4) {
+    constexpr Vec2 kOutlines[] = {{727, 349}, {729, 401}, {787, 391}, {314, 381},
+                                  {313, 385}, {312, 549}, {573, 406}};
+    constexpr Vec2 kPivot{737, 398};
+    constexpr Vec2 kKnob{831, 350};
+    const auto roundTheCrank = [&](double degrees) {
+        const double r = std::hypot(kKnob.x - kPivot.x, kKnob.y - kPivot.y);
+        const double a = std::atan2(kKnob.x - kPivot.x, kKnob.y - kPivot.y) + degrees * M_PI / 180;
+        return Vec2{static_cast<float>(kPivot.x + r * std::sin(a)),
+                    static_cast<float>(kPivot.y + r * std::cos(a))};
+    };
+    toListPage(4);
+    h.tap(journey::kCentrePage);
+    h.advance(1.5);
+    rightHanded_ = true;
+    placeTools(kOutlines, 0.9);
+    h.advance(2.2);
+    h.tap(journey::kSettings);
+    h.advance(0.6);
+    compareNow("settings panel");
+    h.tap(journey::kSettings);
+    h.advance(0.6);
+    h.key(6);
+    h.advance(0.5);
+    compareNow("leave popup");
+    h.tap(journey::kExitNo);
+    h.advance(0.5);
+    h.touchDown(kKnob);
+    for (int move = 1; move <= 300; ++move) {
+        h.touchMove(roundTheCrank(2.0 * move));
+        if (move == 120)
+            compareNow("bulb lighting");
+    }
+    compareNow("bulb lit");
+    h.touchUp(roundTheCrank(600));
+    h.advance(1.5);
+    compareNow("bulb finale");
+    h.advance(2.6);
+    compareNow("level4 popup");
+}
+
+// The tools onto the table, the bottle poured into the tank, the bubbles and the popup.
+TEST_F(RendererComparison, Level5) {
+    constexpr Vec2 kOutlines[] = {{382, 312}, {715, 363}, {707, 452}, {686, 449},
+                                  {436, 349}, {578, 463}, {617, 485}};
+    toListPage(5);
+    h.tap(journey::kCentrePage);
+    h.advance(1.0);
+    placeTools(kOutlines, 1.0);
+    for (int k = 1; k <= 5; ++k) {
+        h.advance(1.5);
+        compareNow("level5 pouring " + std::to_string(k));
+    }
+    h.advance(3.0);
+    compareNow("level5 popup");
 }
 
 }  // namespace
