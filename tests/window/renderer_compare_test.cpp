@@ -247,4 +247,23 @@ TEST_F(RendererComparison, Level5) {
     compareNow("level5 popup");
 }
 
+// What X shows of each window once its frame is presented is the frame the capture read back.
+TEST_F(RendererComparison, XShowsWhatTheCaptureRead) {
+    h.advance(12.0);
+    for (const auto& window : windows_) {
+        window->raise();
+        const engine::Image captured = h.director().renderFrameWith(*window->renderer());
+        window->present();
+        const engine::Image shown = qbwindow::grabWindow("compare " + window->rendererName());
+        const qbwindow::FrameDifference d = qbwindow::compareFrames(captured, shown, 2);
+        EXPECT_TRUE(d.sameSize && d.share == 0.0)
+            << window->rendererName() << ": " << d.share * 100 << "% of the pixels differ";
+        if (d.share != 0.0) {
+            qbwindow::writeDifference(
+                std::string(QB_FAILURE_DIR) + "/x-grab-" + window->rendererName(), captured, shown,
+                2);
+        }
+    }
+}
+
 }  // namespace

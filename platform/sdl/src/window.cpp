@@ -420,6 +420,10 @@ void Window::show() {
     SDL_ShowWindow(impl_->window.get());
 }
 
+void Window::raise() {
+    SDL_RaiseWindow(impl_->window.get());
+}
+
 void Window::pumpEvents(WindowListener& listener, double waitSeconds) {
     Impl& m = *impl_;
     m.listener = &listener;

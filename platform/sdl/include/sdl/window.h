@@ -69,6 +69,8 @@ class Window {
     // The picture the desktop shows for the window (straight RGBA); an empty one changes nothing.
     void setIcon(const engine::Image& picture);
     void show();
+    // Above the other windows.
+    void raise();
 
     // Hands every pending event to `listener`; with `waitSeconds` > 0 it first waits that long
     // at most for one to come.
