@@ -183,6 +183,12 @@ void LevelScaffold::showLevelCompletePopup() {
         *wiring_.starGlobal = shown;
 }
 
+void LevelScaffold::starsThenComplete(const Finale& finale, std::function<void()> complete) {
+    hand_->Particle({0.0f, 0.0f}, finale.starsFor, true);
+    scheduleOnce([complete = std::move(complete)](float) { complete(); }, finale.popupAfter,
+                 "levelComplate");
+}
+
 engine::Sprite* LevelScaffold::addHidden(const char* picture, engine::Vec2 designAt, int zOrder) {
     return addSprite(*this, picture, designPoint(designAt), 0.0f, 0.0f, zOrder);
 }

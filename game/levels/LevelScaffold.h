@@ -10,9 +10,18 @@
 
 #include "engine/engine.h"
 #include "levels/CircuitPanel.h"
+#include "levels/LevelValue.h"
 #include "levels/LevelWiring.h"
 #include "levels/ToolTray.h"
 #include "levels/TrayCycle.h"
+
+// A new scene holding one new layer of level class L at z-order 0.
+template <class L>
+std::unique_ptr<engine::Scene> sceneOf() {
+    auto scene = engine::Scene::create();
+    scene->addChild(engine::create<L>(), 0);
+    return scene;
+}
 
 class LevelScaffold : public engine::Layer {
   public:
@@ -64,6 +73,8 @@ class LevelScaffold : public engine::Layer {
     void updateTouchPoint(engine::Touch* touch);
     // The level-complete popup over the level; none once the level is being left.
     void showLevelCompletePopup();
+    // The hand's full-screen stars for the finale's time, then `complete` once its popup is due.
+    void starsThenComplete(const Finale& finale, std::function<void()> complete);
     setting_panel* panel() const { return panel_; }
     Hand_Indication* hand() const { return hand_; }
     const LevelWiring& wiring() const { return wiring_; }

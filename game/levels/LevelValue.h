@@ -10,9 +10,16 @@
 #include "levels/LevelWiring.h"
 #include "levels/ToolTray.h"
 
+// The end of a level whose finale is the hand's stars and then its popup.
+struct Finale {
+    float starsFor = 0.0f;    // seconds of full-screen stars
+    double popupAfter = 0.0;  // seconds from the last move to the level-complete popup
+};
+
 struct LevelValue {
     std::string_view name;  // the layer's class, as traces name it
     std::string_view card;  // its page on the level list
     LevelWiring wiring;
     const ToolTrayTable* tray = nullptr;  // none: the level has no tool tray
+    Finale finale{};                      // for levels that end with stars, then the popup
 };

@@ -22,9 +22,7 @@ Level_1::Level_1() : LevelScaffold(kLevel1.wiring) {
 }
 
 std::unique_ptr<engine::Scene> Level_1::createScene() {
-    auto scene = engine::Scene::create();
-    scene->addChild(engine::create<Level_1>(), 0);
-    return scene;
+    return sceneOf<Level_1>();
 }
 
 bool Level_1::init() {

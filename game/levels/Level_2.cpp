@@ -25,9 +25,7 @@ Level_2::Level_2() : LevelScaffold(kLevel2.wiring, *kLevel2.tray) {
 }
 
 std::unique_ptr<engine::Scene> Level_2::createScene() {
-    auto scene = engine::Scene::create();
-    scene->addChild(engine::create<Level_2>(), 0);
-    return scene;
+    return sceneOf<Level_2>();
 }
 
 bool Level_2::init() {

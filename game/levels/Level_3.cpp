@@ -7,9 +7,7 @@
 Level_3::Level_3() : LevelScaffold(kLevel3.wiring, *kLevel3.tray) {}
 
 std::unique_ptr<engine::Scene> Level_3::createScene() {
-    auto scene = engine::Scene::create();
-    scene->addChild(engine::create<Level_3>(), 0);
-    return scene;
+    return sceneOf<Level_3>();
 }
 
 bool Level_3::init() {

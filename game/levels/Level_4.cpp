@@ -21,9 +21,7 @@ constexpr uint8_t kFullBulb = 255;
 Level_4::Level_4() : LevelScaffold(kLevel4.wiring, *kLevel4.tray) {}
 
 std::unique_ptr<engine::Scene> Level_4::createScene() {
-    auto scene = engine::Scene::create();
-    scene->addChild(engine::create<Level_4>(), 0);
-    return scene;
+    return sceneOf<Level_4>();
 }
 
 bool Level_4::init() {
@@ -145,8 +143,7 @@ void Level_4::moveBeltOn() {
 void Level_4::bulbIsBright() {
     isDragging = false;
     crankEnabled = false;
-    hand()->Particle({0.0f, 0.0f}, 1.5f, true);
-    scheduleOnce([this](float) { levelComplate(); }, 3.0, "levelComplate");
+    starsThenComplete(kLevel4.finale, [this] { levelComplate(); });
 }
 
 void Level_4::levelComplate() {

@@ -7,9 +7,7 @@
 Level_5::Level_5() : LevelScaffold(kLevel5.wiring, *kLevel5.tray) {}
 
 std::unique_ptr<engine::Scene> Level_5::createScene() {
-    auto scene = engine::Scene::create();
-    scene->addChild(engine::create<Level_5>(), 0);
-    return scene;
+    return sceneOf<Level_5>();
 }
 
 bool Level_5::init() {
@@ -52,8 +50,7 @@ engine::ParticleSystem* Level_5::addStoppedEffect(const char* plist, engine::Vec
 void Level_5::allToolsPlaced() {
     bubbles->resetSystem();
     beakerBubbles->resetSystem();
-    hand()->Particle({0, 0}, level5::kStarsAfter, true);
-    scheduleOnce([this](float) { levelComplate(); }, level5::kPopupAfter, "levelComplate");
+    starsThenComplete(kLevel5.finale, [this] { levelComplate(); });
 }
 
 void Level_5::levelComplate() {

@@ -73,9 +73,7 @@ engine::ActionPtr coinSpin() {
 }  // namespace
 
 std::unique_ptr<engine::Scene> Run_And_Jump::createScene() {
-    auto scene = engine::Scene::create();
-    scene->addChild(engine::create<Run_And_Jump>(), 0);
-    return scene;
+    return sceneOf<Run_And_Jump>();
 }
 
 bool Run_And_Jump::init() {

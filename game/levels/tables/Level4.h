@@ -97,5 +97,8 @@ inline constexpr LevelWiring kLevel4Wiring{.settingGlobal = &L4_setting,
                                            .room = kTrayRoom,
                                            .firstStep = 1};
 
-inline constexpr LevelValue kLevel4{
-    .name = "Level_4", .card = "Level_4.png", .wiring = kLevel4Wiring, .tray = &kLevel4Tray};
+inline constexpr LevelValue kLevel4{.name = "Level_4",
+                                    .card = "Level_4.png",
+                                    .wiring = kLevel4Wiring,
+                                    .tray = &kLevel4Tray,
+                                    .finale = {.starsFor = 1.5f, .popupAfter = 3.0}};

@@ -35,10 +35,6 @@ constexpr std::array<ExtraPiece, 4> kExtraPieces{{{"L5_dish_item_2_1.png", {713,
                                                   {"L5_dish_item_5.png", {501, 372}, 6},
                                                   {"L5_dish_item_4_1.png", {715, 495}, 5}}};
 
-// The finale: stars for this long, the popup after this long.
-constexpr float kStarsAfter = 6.0f;
-constexpr double kPopupAfter = 9.0;
-
 }  // namespace level5
 
 inline constexpr ToolTrayTable kLevel5Tray{
@@ -58,5 +54,8 @@ inline constexpr LevelWiring kLevel5Wiring{.settingGlobal = &L5_setting,
                                            .room = kTrayRoom,
                                            .firstStep = 1};
 
-inline constexpr LevelValue kLevel5{
-    .name = "Level_5", .card = "Level_5.png", .wiring = kLevel5Wiring, .tray = &kLevel5Tray};
+inline constexpr LevelValue kLevel5{.name = "Level_5",
+                                    .card = "Level_5.png",
+                                    .wiring = kLevel5Wiring,
+                                    .tray = &kLevel5Tray,
+                                    .finale = {.starsFor = 6.0f, .popupAfter = 9.0}};
