@@ -65,10 +65,7 @@ bool StarPopup::init() {
 
 engine::Sprite* StarPopup::addPicture(const char* picture, engine::Vec2 at, float scaleX,
                                       float scaleY) {
-    auto sprite = engine::Sprite::create(picture);
-    sprite->setScale(scaleX, scaleY);
-    sprite->setPosition(at);
-    return addChild(std::move(sprite), 0);
+    return addSprite(*this, picture, at, scaleX, scaleY, 0);
 }
 
 void StarPopup::startStars() {
