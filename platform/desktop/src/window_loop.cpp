@@ -150,8 +150,11 @@ int WindowLoop::run(engine::Application& app, const TickHook& beforeTick) {
         if (quit_)
             break;
         const auto now = WallClock::now();
-        const int due = clock.advance(secondsBetween(last, now));
+        const double elapsed = secondsBetween(last, now);
+        const int due = clock.advance(elapsed);
         last = now;
+        if (!idle)
+            wallSinceFrame_ += elapsed;
         if (due == 0) {
             if (!idle) {
                 std::this_thread::sleep_for(
@@ -190,6 +193,7 @@ bool WindowLoop::runSteps(int due, const TickHook& beforeTick) {
             drawn = i + 1 == due;
             window_.setDiscarding(!drawn);
             director_.step();
+            ++stepsSinceFrame_;
             stepped = true;
         }
         screenshots_.takeDue(ticks_, [this](const std::string& path) { saveScreenshot(path); });
@@ -269,6 +273,10 @@ void WindowLoop::recordFrame(double seconds) {
     stats_.addFrame(director_.getRunningSceneName(), seconds, director_.getFrameFigures(),
                     frame.width > 0 ? drawn.width / frame.width : 1.0);
     drawScale_.addFrame(seconds);
+    stats_.addClock(director_.getRunningSceneName(),
+                    static_cast<double>(stepsSinceFrame_) * engine::kStepSeconds, wallSinceFrame_);
+    stepsSinceFrame_ = 0;
+    wallSinceFrame_ = 0.0;
 }
 
 int runInWindow(const Options& options, engine::Services services, WindowedGame& game) {

@@ -37,17 +37,29 @@ std::string formatStatsLine(const SceneSummary& s) {
     return "stats " + s.scene + " frames=" + std::to_string(s.frames) +
            " frame_ms_median=" + number(s.frameMsMedian) + " frame_ms_p95=" + number(s.frameMsP95) +
            " fill=" + number(s.fill) + " draws=" + number(s.draws) +
-           (s.scale ? " scale=" + number(*s.scale) : "");
+           (s.scale ? " scale=" + number(*s.scale) : "") +
+           (s.clock ? " clock=" + number(*s.clock) : "");
 }
 
-void FrameStats::addFrame(const std::string& scene, double frameSeconds,
-                          const engine::FrameFigures& figures, std::optional<double> scale) {
+FrameStats::Scene& FrameStats::sceneNamed(const std::string& scene) {
     auto it = std::find_if(scenes_.begin(), scenes_.end(),
                            [&](const Scene& s) { return s.name == scene; });
     if (it == scenes_.end()) {
         scenes_.push_back(Scene{.name = scene});
         it = scenes_.end() - 1;
     }
+    return *it;
+}
+
+void FrameStats::addClock(const std::string& scene, double gameSeconds, double wallSeconds) {
+    Scene& s = sceneNamed(scene);
+    s.gameSeconds += gameSeconds;
+    s.wallSeconds += wallSeconds;
+}
+
+void FrameStats::addFrame(const std::string& scene, double frameSeconds,
+                          const engine::FrameFigures& figures, std::optional<double> scale) {
+    const auto it = &sceneNamed(scene);
     ++it->frames;
     it->fill += figures.fill;
     it->draws += figures.draws;
@@ -72,6 +84,8 @@ SceneSummary FrameStats::summarise(const Scene& s) {
     out.draws = s.draws / n;
     if (s.scaled > 0)
         out.scale = s.scales / static_cast<double>(s.scaled);
+    if (s.wallSeconds > 0.0)
+        out.clock = s.gameSeconds / s.wallSeconds;
     return out;
 }
 

@@ -39,4 +39,15 @@ TEST(FrameStats, AWindowsFramesSayTheMeanScaleTheyWereDrawnAt) {
               "scale=0.75");
 }
 
+TEST(FrameStats, AWindowsScenesSayHowFastGameTimeRanAgainstRealTime) {
+    services::FrameStats stats;
+    stats.addFrame("Level_1", 0.02, {.fill = 1.0, .draws = 1}, 1.0);
+    // Three steps of 1/60 s in 0.1 s of real time, then one in 1/60 s.
+    stats.addClock("Level_1", 3.0 / 60.0, 0.1);
+    stats.addClock("Level_1", 1.0 / 60.0, 1.0 / 60.0);
+    EXPECT_EQ(services::formatStatsLine(*stats.summaryOf("Level_1")),
+              "stats Level_1 frames=1 frame_ms_median=20 frame_ms_p95=20 fill=1 draws=1 "
+              "scale=1 clock=0.571");
+}
+
 }  // namespace

@@ -73,6 +73,9 @@ class WindowLoop : public services::ScriptTarget {
     Screenshots screenshots_;
     std::unique_ptr<engine::Renderer> captureRenderer_;  // when the window's can't be read
     bool readBackFailed_ = false;
+    // Steps taken and real time passed since the last presented frame (for clock=).
+    uint64_t stepsSinceFrame_ = 0;
+    double wallSinceFrame_ = 0.0;
     services::FrameStats stats_;
     // How much of the window's resolution frames are drawn at.
     services::DrawScale drawScale_;

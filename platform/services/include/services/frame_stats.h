@@ -24,16 +24,21 @@ struct SceneSummary {
     // The mean share of the window's width and height drawn (a window that draws smaller when
     // frames run long); unset where frames have no window.
     std::optional<double> scale;
+    // Game seconds per wall second while the scene ran in a window (1 keeps up with real time);
+    // unset without a wall clock.
+    std::optional<double> clock;
 };
 
 // "stats Level_1 frames=600 frame_ms_median=1.25 frame_ms_p95=2.5 fill=3.1 draws=14", and
-// " scale=0.75" after it in a window.
+// " scale=0.75 clock=1" after it in a window.
 std::string formatStatsLine(const SceneSummary& summary);
 
 class FrameStats {
   public:
     void addFrame(const std::string& scene, double frameSeconds,
                   const engine::FrameFigures& figures, std::optional<double> scale = {});
+    // `gameSeconds` stepped in `wallSeconds` of real time.
+    void addClock(const std::string& scene, double gameSeconds, double wallSeconds);
     // In the order the scenes first ran.
     std::vector<SceneSummary> summaries() const;
     std::optional<SceneSummary> summaryOf(const std::string& scene) const;
@@ -46,11 +51,14 @@ class FrameStats {
         double draws = 0.0;
         double scales = 0.0;
         uint64_t scaled = 0;  // frames that said their scale
+        double gameSeconds = 0.0;
+        double wallSeconds = 0.0;
         // Frame times counted by whole microseconds: as exact as the clock, and as large as
         // their spread, not as the run is long.
         std::map<uint32_t, uint64_t> micros = {};
     };
     static SceneSummary summarise(const Scene& scene);
+    Scene& sceneNamed(const std::string& scene);
     std::vector<Scene> scenes_;
 };
 
