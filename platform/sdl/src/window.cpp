@@ -1,6 +1,11 @@
 #include "sdl/window.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#ifdef QB_HAVE_X11
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#endif
 
 #include <algorithm>
 #include <cstdlib>
@@ -90,6 +95,35 @@ void fitToDisplay(int& width, int& height) {
     height = width * 3 / 4;
 }
 
+// A window manager on X says so on the root window; without one nobody acts on SDL's request
+// for full screen (the window keeps its size while SDL draws for the screen's).
+bool withoutWindowManager(SDL_Window* window) {
+#ifdef QB_HAVE_X11
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11)
+        return false;
+    Display* const x = info.info.x11.display;
+    const Atom check = XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None)
+        return true;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    const int status = XGetWindowProperty(x, DefaultRootWindow(x), check, 0, 1, False, XA_WINDOW,
+                                          &type, &format, &count, &after, &data);
+    const bool found = status == Success && data != nullptr && count == 1;
+    if (data != nullptr)
+        XFree(data);
+    return !found;
+#else
+    (void)window;
+    return false;
+#endif
+}
+
 }  // namespace
 
 struct Window::Impl {
@@ -104,6 +138,10 @@ struct Window::Impl {
     bool mouseDown = false;
     bool fingerDown = false;
     SDL_FingerID finger = 0;
+
+    // Full screen made by hand (no window manager), and the window's place before it.
+    bool coversScreenByHand = false;
+    SDL_Rect before{};
 
     ~Impl() {
         renderer.reset();
@@ -131,8 +169,34 @@ struct Window::Impl {
     }
 
     void toggleFullscreen() {
+        if (coversScreenByHand || withoutWindowManager(window.get())) {
+            toggleCoveringTheScreen();
+            return;
+        }
         const bool full = (SDL_GetWindowFlags(window.get()) & SDL_WINDOW_FULLSCREEN) != 0;
         SDL_SetWindowFullscreen(window.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+
+    // Full screen as a borderless window over the whole display, and back to where it was:
+    // without a window manager X moves and sizes the window as asked.
+    void toggleCoveringTheScreen() {
+        SDL_Window* const w = window.get();
+        if (coversScreenByHand) {
+            SDL_SetWindowBordered(w, SDL_TRUE);
+            SDL_SetWindowSize(w, before.w, before.h);
+            SDL_SetWindowPosition(w, before.x, before.y);
+            coversScreenByHand = false;
+            return;
+        }
+        SDL_Rect screen{};
+        if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(w)), &screen) != 0)
+            return;
+        SDL_GetWindowPosition(w, &before.x, &before.y);
+        SDL_GetWindowSize(w, &before.w, &before.h);
+        SDL_SetWindowBordered(w, SDL_FALSE);
+        SDL_SetWindowPosition(w, screen.x, screen.y);
+        SDL_SetWindowSize(w, screen.w, screen.h);
+        coversScreenByHand = true;
     }
 
     void onWindowEvent(const SDL_WindowEvent& e) {
