@@ -134,7 +134,17 @@ INSTANTIATE_TEST_SUITE_P(
                     BadArguments{{"--screenshot="}, "--screenshot needs a file path"},
                     BadArguments{{"--record"}, "--record needs a value"},
                     BadArguments{{"--trace=some"}, "--trace takes no value"},
-                    BadArguments{{"--log="}, "--log needs a file path"}));
+                    BadArguments{{"--log="}, "--log needs a file path"},
+                    // The message lists what this machine has.
+                    BadArguments{{"--renderer", "glide"}, "this machine's: "},
+                    BadArguments{{"--renderer", "glide"}, "software"}));
+
+TEST(Options, ARendererSdlHasIsTakenAndTheWindowSizeIsLeftToTheDisplay) {
+    const auto o = parseGood({"--renderer", "software"});
+    EXPECT_EQ(o.renderer, "software");
+    EXPECT_FALSE(o.windowGiven);
+    EXPECT_TRUE(parseGood({"--window", "800x600"}).windowGiven);
+}
 
 TEST(Options, TheLongestRunAllowedIsAccepted) {
     EXPECT_DOUBLE_EQ(parseGood({"--run-for", "10000000"}).runFor.value_or(-1), 10'000'000.0);
