@@ -24,16 +24,24 @@ wanted=${MOMENTS:-level1 level2 level3 level4 level5 run}
 work=$(mktemp -d)
 xvfb=
 cleanup() {
-    [[ -n $xvfb ]] && kill "$xvfb" 2>/dev/null
+    if [[ -n $xvfb ]]; then
+        kill "$xvfb" 2>/dev/null
+        wait "$xvfb" 2>/dev/null # the next run may take the same display
+    fi
     rm -rf "$work"
 }
 trap cleanup EXIT
 Xvfb "$display" -screen 0 2600x1500x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfb=$!
-for _ in $(seq 50); do
+for _ in $(seq 100); do
     [[ -e /tmp/.X11-unix/X${display#:} ]] && break
     sleep 0.1
 done
+if ! kill -0 "$xvfb" 2>/dev/null || [[ ! -e /tmp/.X11-unix/X${display#:} ]]; then
+    echo "window_bench: Xvfb did not start on $display:" >&2
+    cat "$work/xvfb.log" >&2
+    exit 1
+fi
 export DISPLAY=$display SDL_RENDER_VSYNC=0 LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe
 
 # The run: Level 2's playthrough goes on into it at 45.7; a tap in the sky every 1.5 s jumps.
@@ -57,7 +65,7 @@ measure() {
     local times=() clocks=()
     for ((r = 0; r < runs; r++)); do
         local line
-        line=$("$binary" "$@" 2>/dev/null | grep '^frame_ms_median=' || true)
+        line=$(timeout 120 "$binary" "$@" 2>/dev/null | grep '^frame_ms_median=' || true)
         [[ -z $line ]] && { echo "failed"; return; }
         times+=("$(sed 's/.*frame_ms_median=\([0-9.]*\).*/\1/' <<<"$line")")
         clocks+=("$(sed 's/.*game_per_wall=\([0-9.]*\).*/\1/' <<<"$line")")

@@ -171,6 +171,8 @@ int WindowLoop::run(engine::Application& app, const TickHook& beforeTick) {
         noteLostTime(clock.droppedSeconds());
     }
     noteLostTime(clock.droppedSeconds(), true);
+    // The picture taken at exit is drawn whole, like every other screenshot.
+    window_.setDrawnSize({});
     const bool allSaved =
         screenshots_.finish([this](const std::string& path) { saveScreenshot(path); });
     if (options_.stats)
