@@ -190,6 +190,7 @@ int runMoment(int width, int height, const std::string& scriptPath, double at, d
     desktop::Options options;
     options.windowWidth = width;
     options.windowHeight = height;
+    options.windowGiven = true;
     options.mute = true;
     services::StderrLogSink log;
     services::DesktopFileSystem files(
