@@ -16,8 +16,11 @@ source_of() { dpkg-query -W -f='${source:Package}=${source:Version}' "$1"; }
 
 sources=()
 for dev in "${dev_packages[@]}"; do sources+=("$(source_of "$dev")"); done
-# The cache key: the sources' versions, the compiler and this script.
-key=$( (printf '%s\n' "${sources[@]}"; emcc --version 2>/dev/null | sed -n 1p; cat "$0") | sha256sum | cut -c1-16)
+# Raise when a change below changes what is built: it is part of the cache key.
+recipe=1
+# The cache key: the sources' versions, the compiler and the recipe.
+key=$( (printf '%s\n' "${sources[@]}"; emcc --version 2>/dev/null | sed -n 1p; echo "$recipe") |
+    sha256sum | cut -c1-16)
 prefix="$cache/$key"
 if [[ -f "$prefix/.done" ]]; then
     echo "$prefix"
@@ -100,12 +103,14 @@ cmake_lib nlohmann_json "$(srcdir nlohmann-json3)" -DJSON_BuildTests=OFF -DJSON_
 
 # Their CMake rules write no pkg-config file for this platform; the game's build looks them up so.
 for lib in SDL2_ttf SDL2_mixer; do
+    requires=sdl2
+    [[ $lib == SDL2_ttf ]] && requires="sdl2 freetype2"
     cat >"$prefix/lib/pkgconfig/$lib.pc" <<PC
 prefix=$prefix
 Name: $lib
 Description: $lib for the web build
 Version: 2
-Requires: sdl2
+Requires: $requires
 Libs: -L\${prefix}/lib -l$lib
 Cflags: -I\${prefix}/include/SDL2
 PC

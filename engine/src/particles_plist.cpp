@@ -8,6 +8,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "engine/decimal.h"
 #include "engine/log.h"
 #include "engine/particles.h"
 #include "fx_decode.h"
@@ -37,7 +38,8 @@ std::optional<double> toNumber(const PlistValue& value) {
     if (!text.empty() && text.front() == '+')
         text.remove_prefix(1);
     double result = 0.0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), result);
+    const auto [end, error] =
+        engine::decimalFromChars(text.data(), text.data() + text.size(), result);
     if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(result)) {
         return std::nullopt;
     }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <set>
 
+#include "engine/decimal.h"
 #include "engine/log.h"
 #include "fx_decode.h"
 #include "fx_skeleton_data.h"
@@ -22,7 +23,7 @@ std::optional<std::vector<float>> numbers(std::string_view text, size_t count) {
         const auto comma = text.find(',');
         const std::string_view item = trim(text.substr(0, comma));
         float value = 0.0f;
-        const auto [end, error] = std::from_chars(item.data(), item.data() + item.size(), value);
+        const auto [end, error] = decimalFromChars(item.data(), item.data() + item.size(), value);
         if (item.empty() || error != std::errc() || end != item.data() + item.size() ||
             !std::isfinite(value)) {
             return std::nullopt;

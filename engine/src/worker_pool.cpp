@@ -10,7 +10,10 @@
 namespace engine {
 
 unsigned usableCores() {
-#if defined(__linux__)
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    // A page without shared memory has one thread: every job runs on the caller.
+    return 1;
+#elif defined(__linux__)
     cpu_set_t set;
     CPU_ZERO(&set);
     if (sched_getaffinity(0, sizeof set, &set) == 0)

@@ -92,7 +92,11 @@ bool DesktopChannel::activityCall(const std::string& method, const std::string& 
 
 bool DesktopChannel::adSdkCall(const std::string& method, const std::string& signature,
                                const std::optional<std::string>& argument) const {
-    return !argument && signature == kNoArgVoid && isAdRequest(method);
+    if (argument || signature != kNoArgVoid || !isAdRequest(method))
+        return false;
+    if (method == "Show_More_Games" && config_.showMoreGames)
+        config_.showMoreGames();
+    return true;
 }
 
 void DesktopChannel::openStorePage() {
@@ -131,6 +135,8 @@ void DesktopChannel::reportScreenshot(const std::string& fileName) const {
     std::error_code ec;
     if (std::filesystem::is_regular_file(std::filesystem::symlink_status(path, ec))) {
         engine::log("host", "screenshot to share saved as %s", path.c_str());
+        if (config_.shareScreenshot)
+            config_.shareScreenshot(path);
     } else {
         engine::log("host", "nothing to share: the screenshot %s is missing", path.c_str());
     }

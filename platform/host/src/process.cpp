@@ -33,6 +33,11 @@ struct SpawnAttributes {
 }  // namespace
 
 pid_t spawnProgram(const std::vector<std::string>& argv) {
+#if defined(__EMSCRIPTEN__)
+    // A page starts no programs: it opens its links itself.
+    (void)argv;
+    return -1;
+#else
     if (argv.empty() || argv.front().empty())
         return -1;
     std::vector<std::string> copies = argv;
@@ -46,6 +51,7 @@ pid_t spawnProgram(const std::vector<std::string>& argv) {
     const int failed =
         posix_spawnp(&child, pointers.front(), nullptr, &attributes.attr, pointers.data(), environ);
     return failed == 0 ? child : -1;
+#endif
 }
 
 bool isWebLink(const std::string& url) {

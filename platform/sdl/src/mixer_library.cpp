@@ -1,5 +1,23 @@
 #include "mixer_library.h"
 
+#if defined(QB_STATIC_MIXER)
+
+namespace sdl {
+
+// Linked in (the web build): nothing to load.
+const MixerLibrary* mixerLibrary() {
+    static const MixerLibrary library{
+        Mix_Init,        Mix_Quit,        Mix_OpenAudio,  Mix_CloseAudio, Mix_AllocateChannels,
+        Mix_LoadMUS_RW,  Mix_FreeMusic,   Mix_PlayMusic,  Mix_HaltMusic,  Mix_PauseMusic,
+        Mix_ResumeMusic, Mix_VolumeMusic, Mix_LoadWAV_RW, Mix_FreeChunk,  Mix_PlayChannel,
+        Mix_HaltChannel, Mix_Volume,      Mix_SetPanning};
+    return &library;
+}
+
+}  // namespace sdl
+
+#else
+
 #include <dlfcn.h>
 
 #include "engine/log.h"
@@ -51,3 +69,5 @@ const MixerLibrary* mixerLibrary() {
 }
 
 }  // namespace sdl
+
+#endif

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include "engine/decimal.h"
 
 namespace services {
 namespace {
@@ -35,7 +36,7 @@ constexpr float kMaxCoordinate = 1'000'000.0f;
 std::optional<float> parseCoordinate(std::string_view text) {
     float value = 0.0f;
     const auto* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    const auto [ptr, ec] = engine::decimalFromChars(text.data(), end, value);
     if (ec != std::errc{} || ptr != end || !std::isfinite(value) ||
         std::abs(value) > kMaxCoordinate)
         return {};

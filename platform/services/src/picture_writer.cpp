@@ -30,12 +30,20 @@ PictureWriter::~PictureWriter() {
 }
 
 void PictureWriter::save(engine::Image image, std::string path) {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    // No threads in the page: the picture is encoded and written before the game steps on.
+    const auto png = image.empty() || codec_ == nullptr ? std::nullopt : codec_->encodePng(image);
+    if (!(png && write_(path, *png)))
+        failed_.push_back(path);
+    written_ = std::move(image);
+#else
     std::unique_lock lock(mutex_);
     if (!worker_.joinable())
         worker_ = std::thread([this] { work(); });
     changed_.wait(lock, [this] { return queue_.size() < kMostQueued; });
     queue_.push_back({std::move(image), std::move(path)});
     changed_.notify_all();
+#endif
 }
 
 std::vector<std::string> PictureWriter::finish() {

@@ -36,6 +36,10 @@ struct DesktopHostConfig {
     std::function<void()> quit;
     // Opens a web link; unset uses xdg-open.
     std::function<void(const std::string& url)> openUrl;
+    // Hands on the screenshot to share, after its log line; unset leaves it in the folder.
+    std::function<void(const std::string& path)> shareScreenshot;
+    // Shows the more-games page; unset, the request is one of the ads (nothing is shown).
+    std::function<void()> showMoreGames;
 };
 
 class DesktopChannel : public engine::HostChannel {

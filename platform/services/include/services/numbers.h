@@ -6,13 +6,15 @@
 #include <optional>
 #include <string_view>
 
+#include "engine/decimal.h"
+
 namespace services {
 
 // A finite decimal number.
 inline std::optional<double> parseNumber(std::string_view text) {
     double value = 0.0;
     const auto* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    const auto [ptr, ec] = engine::decimalFromChars(text.data(), end, value);
     if (ec != std::errc{} || ptr != end || !std::isfinite(value))
         return {};
     return value;

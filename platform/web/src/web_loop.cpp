@@ -1,0 +1,171 @@
+#include "web_loop.h"
+
+#include <SDL.h>
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+
+#include "page.h"
+
+namespace web {
+
+// The window's events, turned into the game's input and lifecycle.
+class WebLoop::Events : public sdl::WindowListener {
+  public:
+    explicit Events(WebLoop& loop) : loop_(loop) {}
+    bool touch(engine::InputKind kind, engine::Vec2 viewPoint) override {
+        if (loop_.background_)
+            return false;
+        loop_.queueTouch(kind, viewPoint);
+        return true;
+    }
+    void key(engine::InputKind kind, int code) override { loop_.queueKey(kind, code); }
+    void background() override { loop_.enterBackground(); }
+    void foreground() override { loop_.enterForeground(); }
+    // A page is closed by the browser, not by the game.
+    void closeRequested() override {}
+    void frameResized(engine::Size frame) override {
+        if (auto* view = loop_.director_.getOpenGLView())
+            view->setFrameSize(frame);
+    }
+
+  private:
+    WebLoop& loop_;
+};
+
+WebLoop::WebLoop(sdl::Window& window, engine::Director& director, LoopOptions options)
+    : window_(window),
+      director_(director),
+      options_(std::move(options)),
+      events_(std::make_unique<Events>(*this)),
+      clock_(engine::kStepSeconds) {}
+
+WebLoop::~WebLoop() = default;
+
+engine::Vec2 WebLoop::designToView(engine::Vec2 designPoint) const {
+    return director_.getOpenGLView()->designToView(designPoint);
+}
+
+void WebLoop::queueTouch(engine::InputKind kind, engine::Vec2 viewPoint) {
+    if (background_)
+        return;
+    director_.getEventDispatcher().queue(engine::InputEvent{kind, 0, viewPoint, {}});
+}
+
+void WebLoop::queueKey(engine::InputKind kind, int code) {
+    if (background_)
+        return;
+    director_.getEventDispatcher().queue(
+        engine::InputEvent{kind, 0, {}, static_cast<engine::KeyCode>(code)});
+}
+
+void WebLoop::enterBackground() {
+    if (background_)
+        return;
+    if (window_.releasePress())
+        queueTouch(engine::InputKind::TOUCH_CANCEL, {});
+    background_ = true;
+    if (app_ != nullptr)
+        app_->applicationDidEnterBackground();
+}
+
+void WebLoop::enterForeground() {
+    if (!background_)
+        return;
+    background_ = false;
+    if (app_ != nullptr)
+        app_->applicationWillEnterForeground();
+}
+
+// The canvas fills the page; its pixels follow the page's size and the screen's density.
+void WebLoop::fitToPage() {
+    double cssWidth = 0;
+    double cssHeight = 0;
+    emscripten_get_element_css_size("#canvas", &cssWidth, &cssHeight);
+    const double ratio = emscripten_get_device_pixel_ratio();
+    const int width = std::max(1, static_cast<int>(std::lround(cssWidth * ratio)));
+    const int height = std::max(1, static_cast<int>(std::lround(cssHeight * ratio)));
+    const engine::Size frame = window_.frameSize();
+    if (static_cast<int>(frame.width) == width && static_cast<int>(frame.height) == height)
+        return;
+    if (SDL_Window* sdlWindow = SDL_GetWindowFromID(1))
+        SDL_SetWindowSize(sdlWindow, width, height);
+    // SDL sizes the canvas's style too: it keeps filling the page.
+    EM_ASM({
+        var canvas = Module.canvas;
+        canvas.style.width = '100vw';
+        canvas.style.height = '100vh';
+    });
+    if (auto* view = director_.getOpenGLView())
+        view->setFrameSize(window_.frameSize());
+}
+
+bool WebLoop::start(engine::Application& app) {
+    app_ = &app;
+    if (director_.getOpenGLView() == nullptr)
+        director_.setOpenGLView(engine::GLView::create("Quenbrook"));
+    fitToPage();
+    director_.getOpenGLView()->setFrameSize(window_.frameSize());
+    app.initGLContextAttrs();
+    if (!app.applicationDidFinishLaunching())
+        return false;
+    window_.show();
+    emscripten_request_animation_frame_loop(
+        [](double nowMs, void* self) -> EM_BOOL {
+            return static_cast<WebLoop*>(self)->frame(nowMs) ? EM_TRUE : EM_FALSE;
+        },
+        this);
+    return true;
+}
+
+bool WebLoop::frame(double nowMs) {
+    const auto frameStart = std::chrono::steady_clock::now();
+    fitToPage();
+    window_.pumpEvents(*events_);
+    if (options_.beforeFrame)
+        options_.beforeFrame();
+    const double elapsed = lastMs_ < 0 ? engine::kStepSeconds : (nowMs - lastMs_) / 1000.0;
+    lastMs_ = nowMs;
+    const int due = clock_.advance(elapsed);
+    bool stepped = false;
+    for (int i = 0; i < due; ++i) {
+        if (options_.runForTicks != 0 && ticks_ >= options_.runForTicks)
+            break;
+        if (options_.beforeTick)
+            options_.beforeTick();
+        ++ticks_;
+        if (!background_ && !director_.isAnimationStopped()) {
+            window_.setDiscarding(i + 1 != due);
+            director_.step();
+            stepped = true;
+        }
+    }
+    window_.setDiscarding(false);
+    if (stepped) {
+        window_.present();
+        stats_.addFrame(
+            director_.getRunningSceneName(),
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count(),
+            director_.getFrameFigures());
+        if (!shown_) {
+            shown_ = true;
+            firstFrameShown();
+        }
+    }
+    if (options_.runForTicks != 0 && ticks_ >= options_.runForTicks) {
+        finish();
+        return false;
+    }
+    return true;
+}
+
+void WebLoop::finish() {
+    if (options_.stats)
+        services::printStats(stats_, stdout);
+    std::fflush(stdout);
+}
+
+}  // namespace web
