@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# Installs the missing Debian packages: "play" those building and playing need, "test" those and
-# what the tests need on top. Says what it installs in one line first.
+# Installs the missing Debian packages: "play" those building and playing need, "web" those and
+# the web build's, "test" all of them and what the tests need on top. Says what it installs in
+# one line first.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 what=${1:-test}
 case "$what" in
 play) lists=("$here/debian-packages-play.txt") ;;
-test) lists=("$here/debian-packages-play.txt" "$here/debian-packages.txt") ;;
+web) lists=("$here/debian-packages-play.txt" "$here/debian-packages-web.txt") ;;
+test) lists=("$here/debian-packages-play.txt" "$here/debian-packages-web.txt" "$here/debian-packages.txt") ;;
 *)
-    echo "usage: scripts/install-deps.sh play|test" >&2
+    echo "usage: scripts/install-deps.sh play|web|test" >&2
     exit 2
     ;;
 esac

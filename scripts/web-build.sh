@@ -16,6 +16,8 @@ if ! command -v emcmake >/dev/null; then
     exit 1
 fi
 prefix=$(scripts/web-deps.sh)
+# Debian's emscripten runs its JavaScript tools with Debian's node modules.
+export NODE_PATH=${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs
 
 # Only the assets of the desktop build are needed: the tools that make them run natively.
 if [[ ! -f "$native/CMakeCache.txt" ]]; then

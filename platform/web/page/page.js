@@ -1,6 +1,7 @@
 // The page's side of the web build: the address's options, the stored settings, the input
 // script, the first gesture (sound, full screen), the grown-up gate before a link, and sharing.
 // Runs before the game's module starts.
+
 (function () {
   'use strict';
   var known = ['input', 'seed', 'trace', 'stats', 'run-for', 'mute'];
@@ -114,8 +115,9 @@
   var fullScreenAsked = false;
   function gesture(event) {
     Module.qbGestured = true;
-    var context = window.SDL2 && SDL2.audioContext;
-    if (context && context.state === 'suspended') context.resume().catch(function () {});
+    (Module.qbAudioContexts || []).forEach(function (context) {
+      if (context.state === 'suspended') context.resume().catch(function () {});
+    });
     if (!fullScreenAsked && event.type !== 'keydown') {
       fullScreenAsked = true;
       var page = document.documentElement;

@@ -176,6 +176,7 @@ bool startGame(PageGame& game) {
 
 int main() {
     // Lives as long as the page: the browser's animation frames call into it after main returns.
+    web::keepAudioShims();
     static PageGame game;
     if (!startGame(game)) {
         warn("the game could not start");

@@ -21,6 +21,8 @@ EM_JS(void, qb_share, (const char* path), { Module.qbShare(UTF8ToString(path)); 
 EM_JS(void, qb_console_info, (const char* line), { console.info(UTF8ToString(line)); });
 // clang-format on
 
+extern "C" void qb_keep_audio_shims();
+
 namespace web {
 
 std::optional<std::string> pageOption(const char* name) {
@@ -30,6 +32,10 @@ std::optional<std::string> pageOption(const char* name) {
     std::string out(value);
     std::free(value);
     return out;
+}
+
+void keepAudioShims() {
+    qb_keep_audio_shims();
 }
 
 bool hasGestured() {

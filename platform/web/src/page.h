@@ -9,6 +9,8 @@ namespace web {
 
 // The value of ?NAME=VALUE ("" for a bare ?NAME), or nullopt when the address lacks it.
 std::optional<std::string> pageOption(const char* name);
+// Links in what SDL's web audio needs of the page's script.
+void keepAudioShims();
 // True once the player has tapped, clicked or pressed a key on the page.
 bool hasGestured();
 // Clears the page's loading line.

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "page.h"
 
@@ -138,7 +139,9 @@ bool WebLoop::frame(double nowMs) {
             options_.beforeTick();
         ++ticks_;
         if (!background_ && !director_.isAnimationStopped()) {
-            window_.setDiscarding(i + 1 != due);
+            // Only the picture of the frame's last step is seen (or of the last step run).
+            const bool last = i + 1 == due || ticks_ == options_.runForTicks;
+            window_.setDiscarding(!last);
             director_.step();
             stepped = true;
         }
@@ -166,6 +169,7 @@ void WebLoop::finish() {
     if (options_.stats)
         services::printStats(stats_, stdout);
     std::fflush(stdout);
+    consoleInfo("quenbrook: stopped after " + std::to_string(ticks_) + " steps");
 }
 
 }  // namespace web
