@@ -183,10 +183,25 @@ void log(const char* tag, const char* format, ...) {
 
 // --- random ---
 
+// The standard's distributions differ between libraries; this is the one the desktop's
+// (libstdc++) uses for a 64-bit generator, written out so that the web build draws the same
+// numbers from the same seed.
+__extension__ using Wide = unsigned __int128;
+
 int Random::uniform(int lo, int hi) {
     if (lo > hi)
         std::swap(lo, hi);
-    return std::uniform_int_distribution<int>(lo, hi)(engine_);
+    const uint64_t range = uint64_t(int64_t{hi} - int64_t{lo}) + 1;
+    Wide product = static_cast<Wide>(engine_()) * range;
+    auto low = static_cast<uint64_t>(product);
+    if (low < range) {
+        const uint64_t threshold = (0 - range) % range;
+        while (low < threshold) {
+            product = static_cast<Wide>(engine_()) * range;
+            low = static_cast<uint64_t>(product);
+        }
+    }
+    return static_cast<int>(int64_t{lo} + static_cast<int64_t>(product >> 64));
 }
 
 float Random::unit() {

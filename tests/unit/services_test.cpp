@@ -1,4 +1,7 @@
 #include <algorithm>
+#include <climits>
+#include <random>
+#include <utility>
 
 #include "engine_fixture.h"
 
@@ -146,6 +149,20 @@ TEST_F(ServicesTest, RandomIsSeededAndStaysInRange) {
     for (int i = 0; i < 50; ++i)
         EXPECT_EQ(randomInt(1, 6), first[static_cast<size_t>(i)]);
     EXPECT_TRUE(std::all_of(first.begin(), first.end(), [](int v) { return v >= 1 && v <= 6; }));
+}
+
+// The web build's standard library has other distributions: the engine draws its own, the
+// desktop's way, so that a seed plays the same game in both. Ranges of one, a few, many, all.
+TEST(RandomTest, DrawsWhatTheDesktopsDistributionDraws) {
+    const std::pair<int, int> ranges[] = {
+        {5, 5}, {1, 6}, {-3, 3}, {0, 1}, {0, 99999}, {-1000000, 1000000}, {INT32_MIN, INT32_MAX}};
+    for (const auto& [lo, hi] : ranges) {
+        Random ours(77);
+        std::mt19937_64 theirs(77);
+        for (int i = 0; i < 2000; ++i)
+            ASSERT_EQ(ours.uniform(lo, hi), std::uniform_int_distribution<int>(lo, hi)(theirs))
+                << lo << ".." << hi << " draw " << i;
+    }
 }
 
 }  // namespace

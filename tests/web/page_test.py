@@ -79,9 +79,11 @@ def assert_clean(page):
 
 
 def desktop_trace(script, run_for, seed=1):
-    out = subprocess.run(
-        [QUENBROOK, "--headless", "--seed", str(seed), "--run-for", str(run_for), "--input",
-         script, "--trace"], capture_output=True, text=True, check=True).stdout
+    # A first start, as in the browser's new profile.
+    with tempfile.TemporaryDirectory() as data:
+        out = subprocess.run(
+            [QUENBROOK, "--headless", "--seed", str(seed), "--run-for", str(run_for), "--input",
+             script, "--trace", "--data", data], capture_output=True, text=True, check=True).stdout
     return [line for line in out.splitlines() if TRACE_LINE.match(line)]
 
 
@@ -108,7 +110,8 @@ def case_title_drawn(browser, server, work):
     page.screenshot(shot)
     reference = os.path.join(work, "desktop-title.png")
     subprocess.run([QUENBROOK, "--headless", "--seed", "1", "--run-for", f"{steps / 60:.6f}",
-                    "--screenshot", reference], check=True, capture_output=True)
+                    "--screenshot", reference, "--data", os.path.join(work, "title-data")],
+                   check=True, capture_output=True)
     assert f"stopped after {steps} steps" in " ".join(page.logs())
     difference = pictures.compare(shot, reference)
     assert difference.mean < 6.0 and difference.far < 0.02, f"title differs: {difference}"
@@ -131,8 +134,10 @@ def playthrough_case(script, run_for):
     def case(browser, server, work):
         """The playthrough traces in the browser as headless on the desktop, to the popup."""
         expected = up_to(desktop_trace(os.path.join(BENCH_DIR, script), run_for), "overlay StarPopup")
-        lines = plain_chromium_trace(server.url + f"quenbrook.html?input={script}&seed=1&trace",
-                                     "overlay StarPopup", run_for * 3 + 60, work)
+        # Twenty steps a frame: the same steps, sooner.
+        lines = plain_chromium_trace(
+            server.url + f"quenbrook.html?input={script}&seed=1&trace&fast",
+            "overlay StarPopup", run_for + 60, work)
         got = up_to(lines, "overlay StarPopup")
         if got != expected:
             for i, (a, b) in enumerate(zip(got, expected)):
@@ -144,7 +149,8 @@ def playthrough_case(script, run_for):
 
 def plain_chromium_trace(url, last, timeout, work):
     """The page in a plain `chromium --headless=new URL`, its console read from the log."""
-    args = [cdp.find_chromium(), "--headless=new", f"--user-data-dir={work}/plain-profile",
+    profile = tempfile.mkdtemp(prefix="profile-", dir=work)
+    args = [cdp.find_chromium(), "--headless=new", f"--user-data-dir={profile}",
             f"--window-size={WIDTH},{HEIGHT}", "--use-angle=swiftshader",
             "--enable-unsafe-swiftshader", "--disable-quic", "--no-first-run",
             "--disable-background-networking", "--disable-component-update", "--disable-sync",
@@ -273,7 +279,7 @@ CASES = {
     "title_drawn": case_title_drawn,
     "play_tapped": case_play_tapped,
     "level1_trace": playthrough_case("level1_playthrough.txt", 33),
-    "level2_trace": playthrough_case("level2_playthrough.txt", 75),
+    "level2_trace": playthrough_case("level2_playthrough.txt", 136),
     "reload_keeps_first_start": case_reload_keeps_first_start,
     "gate": case_gate,
     "unknown_option": bad_input_case("&bogus=1", None, r'unknown page option "bogus"'),

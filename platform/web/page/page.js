@@ -4,7 +4,7 @@
 
 (function () {
   'use strict';
-  var known = ['input', 'seed', 'trace', 'stats', 'run-for', 'mute'];
+  var known = ['input', 'seed', 'trace', 'stats', 'run-for', 'mute', 'fast'];
   var params = new URLSearchParams(window.location.search);
   var status = document.getElementById('status');
 

@@ -1,6 +1,6 @@
 // The game in a web page. The page's address takes the options the desktop's command line
 // does for a scripted run: ?input=NAME (a script beside the page), seed=N, trace, stats,
-// run-for=T and mute.
+// run-for=T and mute; fast runs twenty steps per animation frame (for tests).
 #include <SDL.h>
 
 #include <cstdio>
@@ -162,6 +162,9 @@ bool startGame(PageGame& game) {
     web::LoopOptions options;
     options.runForTicks = chooseRunFor();
     options.stats = web::pageOption("stats").has_value();
+    // Twenty steps a frame: the game's time runs about twenty times as fast.
+    if (web::pageOption("fast"))
+        options.fixedStepsPerFrame = 20;
     options.beforeTick = [&game] { game.player->injectDue(); };
     options.beforeFrame = [&game] {
         if (game.audio)

@@ -130,7 +130,8 @@ bool WebLoop::frame(double nowMs) {
         options_.beforeFrame();
     const double elapsed = lastMs_ < 0 ? engine::kStepSeconds : (nowMs - lastMs_) / 1000.0;
     lastMs_ = nowMs;
-    const int due = clock_.advance(elapsed);
+    const int paid = clock_.advance(elapsed);
+    const int due = options_.fixedStepsPerFrame > 0 ? options_.fixedStepsPerFrame : paid;
     bool stepped = false;
     for (int i = 0; i < due; ++i) {
         if (options_.runForTicks != 0 && ticks_ >= options_.runForTicks)

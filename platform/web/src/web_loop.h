@@ -18,6 +18,9 @@ struct LoopOptions {
     // Stops stepping after this many ticks (0: never), then prints the figures if asked.
     uint64_t runForTicks = 0;
     bool stats = false;
+    // Steps per animation frame regardless of the wall clock (0: real time); scripted runs in
+    // tests go faster so.
+    int fixedStepsPerFrame = 0;
     // Runs before every tick; the input script plays here.
     std::function<void()> beforeTick;
     // Runs once per animation frame, before its steps (sound waits for the first gesture).
