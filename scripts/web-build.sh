@@ -20,13 +20,18 @@ prefix=$(scripts/web-deps.sh)
 export NODE_PATH=${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs
 
 # Only the assets of the desktop build are needed: the tools that make them run natively.
-if [[ ! -f "$native/CMakeCache.txt" ]]; then
-    cmake -S . -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+# QB_WEB_ASSETS names a folder of built assets to take as they are.
+assets=${QB_WEB_ASSETS:-}
+if [[ -z "$assets" ]]; then
+    if [[ ! -f "$native/CMakeCache.txt" ]]; then
+        cmake -S . -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+    fi
+    cmake --build "$native" -j "$jobs" --target quenbrook_assets >/dev/null
+    assets=$native/assets
 fi
-cmake --build "$native" -j "$jobs" --target quenbrook_assets >/dev/null
 
 export PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig:$prefix/share/pkgconfig"
 emcmake cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
-    -DQB_WEB_ASSET_DIR="$(cd "$native/assets" && pwd)" >/dev/null
+    -DQB_WEB_ASSET_DIR="$(cd "$assets" && pwd)" >/dev/null
 cmake --build "$out" -j "$jobs"

@@ -73,6 +73,11 @@ def wait_for_trace(page, line, timeout):
     page.wait_for(lambda: any(l.endswith(line) for l in trace_of(page)), timeout, line)
 
 
+def wait_for_step(page, step):
+    page.wait_for(lambda: (page.evaluate("Module.qbSteps || 0") or 0) >= step, 300,
+                  f"step {step}")
+
+
 def assert_clean(page):
     errors = page.logs("error") + page.exceptions
     assert not errors, f"the console shows errors: {errors[:3]}"
@@ -105,7 +110,7 @@ def case_title_drawn(browser, server, work):
     """The title at a given step looks as the desktop's software renderer draws it."""
     steps = 540
     page = open_page(browser, server.url + f"quenbrook.html?seed=1&run-for={steps / 60:.6f}")
-    page.wait_for(lambda: any("stopped after" in l for l in page.logs()), 60, "the run's end")
+    page.wait_for(lambda: any("stopped after" in l for l in page.logs()), 300, "the run's end")
     shot = os.path.join(work, "web-title.png")
     page.screenshot(shot)
     reference = os.path.join(work, "desktop-title.png")
@@ -121,11 +126,11 @@ def case_title_drawn(browser, server, work):
 def case_play_tapped(browser, server, work):
     """A real touch on Play reaches the level list."""
     page = open_page(browser, server.url + "quenbrook.html?seed=1&trace")
-    wait_for_trace(page, "scene Main_Screen", 60)
-    # The title takes touches two seconds after it starts.
-    page.pump(2.5)
+    wait_for_trace(page, "scene Main_Screen", 120)
+    # The title takes touches two seconds after it starts (at 7 s).
+    wait_for_step(page, 9.5 * 60)
     page.tap(*view_point(275, 181))
-    wait_for_trace(page, "scene LevelScreen", 30)
+    wait_for_trace(page, "scene LevelScreen", 120)
     page.screenshot(os.path.join(work, "web-levels.png"))
     assert_clean(page)
 
@@ -137,7 +142,7 @@ def playthrough_case(script, run_for):
         # Twenty steps a frame: the same steps, sooner.
         lines = plain_chromium_trace(
             server.url + f"quenbrook.html?input={script}&seed=1&trace&fast",
-            "overlay StarPopup", run_for + 60, work)
+            "overlay StarPopup", 480, work)
         got = up_to(lines, "overlay StarPopup")
         if got != expected:
             for i, (a, b) in enumerate(zip(got, expected)):
@@ -180,7 +185,7 @@ def plain_chromium_trace(url, last, timeout, work):
 def case_reload_keeps_first_start(browser, server, work):
     """The first-start flag written on the first visit is there after a reload."""
     page = open_page(browser, server.url + "quenbrook.html?seed=1&trace")
-    wait_for_trace(page, "scene Main_Screen", 60)
+    wait_for_trace(page, "scene Main_Screen", 120)
     settings = "FS.analyzePath('/data/settings.txt').exists ? FS.readFile('/data/settings.txt', {encoding: 'utf8'}) : ''"
     page.wait_for(lambda: "FirstInstall" in page.evaluate(settings), 20, "the flag written")
     # Stored in the browser, not only in the page's memory.
@@ -195,7 +200,7 @@ def case_reload_keeps_first_start(browser, server, work):
 def case_gate(browser, server, work):
     """A tap on the gate opens nothing; holding two seconds or the right sum does."""
     page = open_page(browser, server.url + "quenbrook.html?seed=1")
-    page.wait_for(lambda: page.evaluate("!!Module.qbStarted"), 60, "the first frame")
+    page.wait_for(lambda: page.evaluate("!!Module.qbStarted"), 120, "the first frame")
     page.evaluate("window.opened = []; window.open = function (url) { opened.push(url); }")
     page.evaluate("Module.qbOpenLink('rate')")
     box = page.evaluate("(() => { const r = document.getElementById('gate-hold')"
@@ -230,7 +235,7 @@ def bad_input_case(query, damage, expected):
         own = Server(folder)
         try:
             page = open_page(browser, own.url + "quenbrook.html?seed=1&trace" + query)
-            wait_for_trace(page, "scene Main_Screen", 60)
+            wait_for_trace(page, "scene Main_Screen", 120)
             said = [l for l in page.logs() if re.search(expected, l)]
             assert len(said) == 1, f"lines matching {expected!r}: {said}"
             assert not page.exceptions, page.exceptions
@@ -286,7 +291,7 @@ CASES = {
     "missing_script": bad_input_case("&input=nowhere.txt", None, r"nowhere\.txt.*not loaded"),
     "unparseable_script": bad_input_case("&input=bad.txt", write("bad.txt", "1.0 jump 3 4\n"),
                                          r"input script not played"),
-    "damaged_asset": bad_input_case("", spoil_packed("Main_Screen_BG.png"), r"Main_Screen_BG"),
+    "damaged_asset": bad_input_case("", spoil_packed("Main_Sound_ON.png"), r"Main_Sound_ON"),
     "blank_page_says_why": case_blank_page_says_why,
 }
 

@@ -159,6 +159,8 @@ bool WebLoop::frame(double nowMs) {
             firstFrameShown();
         }
     }
+    // Where the game's clock is, for whoever drives the page.
+    EM_ASM({ Module.qbSteps = $0; }, static_cast<double>(ticks_));
     if (options_.runForTicks != 0 && ticks_ >= options_.runForTicks) {
         finish();
         return false;
