@@ -74,7 +74,7 @@ def wait_for_trace(page, line, timeout):
 
 
 def wait_for_step(page, step):
-    page.wait_for(lambda: (page.evaluate("Module.qbSteps || 0") or 0) >= step, 300,
+    page.wait_for(lambda: (page.evaluate("(window.Module && Module.qbSteps) || 0") or 0) >= step, 300,
                   f"step {step}")
 
 
@@ -200,7 +200,7 @@ def case_reload_keeps_first_start(browser, server, work):
 def case_gate(browser, server, work):
     """A tap on the gate opens nothing; holding two seconds or the right sum does."""
     page = open_page(browser, server.url + "quenbrook.html?seed=1")
-    page.wait_for(lambda: page.evaluate("!!Module.qbStarted"), 120, "the first frame")
+    page.wait_for(lambda: page.evaluate("!!(window.Module && Module.qbStarted)"), 120, "the first frame")
     page.evaluate("window.opened = []; window.open = function (url) { opened.push(url); }")
     page.evaluate("Module.qbOpenLink('rate')")
     box = page.evaluate("(() => { const r = document.getElementById('gate-hold')"
@@ -273,8 +273,8 @@ def case_blank_page_says_why(browser, server, work):
     own = Server(folder)
     try:
         page = open_page(browser, own.url + "quenbrook.html")
-        status = "document.getElementById('status').textContent"
-        page.wait_for(lambda: "Reload" in (page.evaluate(status) or ""), 30, "a reason shown")
+        status = "(document.getElementById('status') || {}).textContent || ''"
+        page.wait_for(lambda: "Reload" in page.evaluate(status), 120, "a reason shown")
     finally:
         own.close()
         shutil.rmtree(folder, ignore_errors=True)

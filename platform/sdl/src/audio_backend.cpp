@@ -25,6 +25,7 @@ extern "C" void ignoreAlsaError(const char*, int, const char*, int, const char*,
 // before SDL hears it failed. The library SDL loads is the one found here, so its messages can
 // be turned off first. Without ALSA there is nothing to quiet.
 void quietAlsa() {
+#if !defined(__EMSCRIPTEN__)  // a page's sound is the browser's
     void* const alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
     if (alsa == nullptr)
         return;
@@ -32,7 +33,8 @@ void quietAlsa() {
     using SetHandler = int (*)(Handler);
     if (auto* set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
         set(ignoreAlsaError);
-    // Kept loaded: SDL uses the same library, with the quiet handler in it.
+        // Kept loaded: SDL uses the same library, with the quiet handler in it.
+#endif
 }
 
 int mixerVolume(float volume) {

@@ -11,7 +11,7 @@ namespace services {
 namespace {
 
 // Each queued picture holds a whole frame; a few are enough to keep the thread busy.
-constexpr size_t kMostQueued = 4;
+[[maybe_unused]] constexpr size_t kMostQueued = 4;
 
 }  // namespace
 

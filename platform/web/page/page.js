@@ -25,9 +25,10 @@
   };
   Module.setStatus = function (text) {
     // Emscripten reports the pack's download here; the game's first frame clears it.
-    if (!Module.qbStarted) say(text ? 'Loading…' : '');
+    if (!Module.qbStarted && !Module.qbStopped) say(text ? 'Loading…' : '');
   };
   Module.onAbort = function (what) {
+    Module.qbStopped = true;
     say('The game stopped: ' + what + '. Reload the page to start again.');
   };
   window.addEventListener('error', function (event) {
@@ -35,6 +36,7 @@
   });
   Module.qbFirstFrame = function () {
     Module.qbStarted = true;
+    Module.qbFirstFrameMs = performance.now();
     say('');
   };
 

@@ -23,7 +23,7 @@
 #include "services/sinks.h"
 #include "web_loop.h"
 
-#include "app/GameApp.h"
+#include "root/GameApp.h"
 
 namespace {
 
@@ -155,8 +155,12 @@ bool startGame(PageGame& game) {
     services.renderer = game.window->renderer();
     services.makeOffscreenRenderer = sdl::Window::offscreenRendererFactory();
     services.seed = chooseSeed();
-    if (trace)
+    // The same first lines as a desktop run's trace; the page has no trace=all.
+    if (trace) {
         game.trace.event(0.0, "seed", std::to_string(services.seed));
+        game.trace.event(0.0, "trace",
+                         "a host query only when its answer changes (--trace=all: every one)");
+    }
 
     game.director = std::make_unique<engine::Director>(services);
     web::LoopOptions options;

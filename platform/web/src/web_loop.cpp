@@ -1,5 +1,6 @@
 #include "web_loop.h"
 
+#include <GLES2/gl2.h>
 #include <SDL.h>
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -10,6 +11,15 @@
 #include <string>
 
 #include "page.h"
+
+// clang-format off
+// Where the game's clock is, for whoever drives the page.
+EM_JS(void, showSteps, (double steps), { Module.qbSteps = steps; });
+EM_JS(void, fillPage, (), {
+    Module.canvas.style.width = '100vw';
+    Module.canvas.style.height = '100vh';
+});
+// clang-format on
 
 namespace web {
 
@@ -95,11 +105,7 @@ void WebLoop::fitToPage() {
     if (SDL_Window* sdlWindow = SDL_GetWindowFromID(1))
         SDL_SetWindowSize(sdlWindow, width, height);
     // SDL sizes the canvas's style too: it keeps filling the page.
-    EM_ASM({
-        var canvas = Module.canvas;
-        canvas.style.width = '100vw';
-        canvas.style.height = '100vh';
-    });
+    fillPage();
     if (auto* view = director_.getOpenGLView())
         view->setFrameSize(window_.frameSize());
 }
@@ -150,6 +156,10 @@ bool WebLoop::frame(double nowMs) {
     window_.setDiscarding(false);
     if (stepped) {
         window_.present();
+        // The browser draws after the frame's script; with figures asked for, the frame waits
+        // for the drawing so that its time is all of it.
+        if (options_.stats)
+            glFinish();
         stats_.addFrame(
             director_.getRunningSceneName(),
             std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count(),
@@ -159,8 +169,7 @@ bool WebLoop::frame(double nowMs) {
             firstFrameShown();
         }
     }
-    // Where the game's clock is, for whoever drives the page.
-    EM_ASM({ Module.qbSteps = $0; }, static_cast<double>(ticks_));
+    showSteps(static_cast<double>(ticks_));
     if (options_.runForTicks != 0 && ticks_ >= options_.runForTicks) {
         finish();
         return false;
