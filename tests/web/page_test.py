@@ -56,8 +56,11 @@ def served_copy(damage=None):
     return folder
 
 
-def open_page(browser, url):
+def open_page(browser, url, before=None):
+    """`before`: a script the page runs before its own."""
     page = browser.open("about:blank")
+    if before:
+        page.send("Page.addScriptToEvaluateOnNewDocument", {"source": before})
     page.send("Emulation.setDeviceMetricsOverride",
               {"width": WIDTH, "height": HEIGHT, "deviceScaleFactor": 1, "mobile": False})
     page.send("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
@@ -124,13 +127,17 @@ def case_title_drawn(browser, server, work):
 
 
 def case_play_tapped(browser, server, work):
-    """A real touch on Play reaches the level list."""
+    """A real touch on Play reaches the level list and starts the sound."""
     page = open_page(browser, server.url + "quenbrook.html?seed=1&trace")
     wait_for_trace(page, "scene Main_Screen", 120)
     # The title takes touches two seconds after it starts (at 7 s).
     wait_for_step(page, 9.5 * 60)
+    # Sound waits for the first gesture: no output before it, one running output after it.
+    contexts = "(Module.qbAudioContexts || []).map(c => c.state)"
+    assert page.evaluate(contexts) == [], page.evaluate(contexts)
     page.tap(*view_point(275, 181))
     wait_for_trace(page, "scene LevelScreen", 120)
+    page.wait_for(lambda: page.evaluate(contexts) == ["running"], 30, "the sound started")
     page.screenshot(os.path.join(work, "web-levels.png"))
     assert_clean(page)
 
@@ -228,6 +235,35 @@ def case_gate(browser, server, work):
     assert_clean(page)
 
 
+def case_share(browser, server, work):
+    """The popup's share button hands the screenshot to the Web Share API, else downloads it."""
+    with open(os.path.join(BENCH_DIR, "level1_playthrough.txt")) as f:
+        script = f.read() + "32.0 tap 710 173\n"
+    folder = served_copy(write("share.txt", script))
+    own = Server(folder)
+    try:
+        # The share goes to a stand-in of the share sheet; without one the picture downloads.
+        page = open_page(browser, own.url + "quenbrook.html?seed=1&trace&fast&input=share.txt",
+                         """(() => {
+            window.shared = []; window.downloaded = [];
+            const file = f => [f.name, f.type, f.size];
+            navigator.canShare = d => !!d.files;
+            navigator.share = d => { shared.push(file(d.files[0])); return Promise.resolve(); };
+            HTMLAnchorElement.prototype.click = function () { downloaded.push(this.download); };
+        })()""")
+        page.wait_for(lambda: page.evaluate("shared.length") == 1, 120, "the share")
+        shared = page.evaluate("shared")
+        assert len(shared) == 1 and shared[0][:2] == ["ScreenShot.png", "image/png"], shared
+        assert shared[0][2] > 1000, shared
+        assert page.evaluate("downloaded") == []
+        page.evaluate("navigator.canShare = undefined; Module.qbShare('/data/ScreenShot.png')")
+        assert page.evaluate("downloaded") == ["ScreenShot.png"]
+        assert_clean(page)
+    finally:
+        own.close()
+        shutil.rmtree(folder, ignore_errors=True)
+
+
 def bad_input_case(query, damage, expected):
     def case(browser, server, work):
         """Bad input: one console line, and the game goes on to the title."""
@@ -287,6 +323,7 @@ CASES = {
     "level2_trace": playthrough_case("level2_playthrough.txt", 136),
     "reload_keeps_first_start": case_reload_keeps_first_start,
     "gate": case_gate,
+    "share": case_share,
     "unknown_option": bad_input_case("&bogus=1", None, r'unknown page option "bogus"'),
     "missing_script": bad_input_case("&input=nowhere.txt", None, r"nowhere\.txt.*not loaded"),
     "unparseable_script": bad_input_case("&input=bad.txt", write("bad.txt", "1.0 jump 3 4\n"),
