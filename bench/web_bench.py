@@ -33,6 +33,13 @@ url = server.stdout.readline().decode().strip()
 try:
     with cdp.Browser(1024, 768) as browser:
         page = browser.open("about:blank")
+        # Every animation frame's time and the game's step then: the frame rate the page got.
+        page.send("Page.addScriptToEvaluateOnNewDocument", {"source": """
+            window.qbFrameLog = [];
+            (function tick(now) {
+                qbFrameLog.push([now, (window.Module && Module.qbSteps) || 0]);
+                requestAnimationFrame(tick);
+            })(0);"""})
         page.send("Emulation.setDeviceMetricsOverride",
                   {"width": 1024, "height": 768, "deviceScaleFactor": 1, "mobile": False})
         page.navigate(f"{url}quenbrook.html?input=script.txt&seed=1&stats&run-for={seconds}")
@@ -44,6 +51,12 @@ try:
         for line in page.logs():
             if line.startswith("stats "):
                 print(line)
+        # The run-and-jump stretch of the Level 2 playthrough (from 50 s on).
+        log = page.evaluate("qbFrameLog")
+        gaps = sorted(b[0] - a[0] for a, b in zip(log, log[1:]) if a[1] >= 50 * 60)
+        if gaps:
+            print(f"animation frames from 50 s on: {len(gaps)}, median interval "
+                  f"{gaps[len(gaps) // 2]:.1f} ms, p95 {gaps[int(len(gaps) * 0.95)]:.1f} ms")
 finally:
     server.terminate()
     shutil.rmtree(folder, ignore_errors=True)
