@@ -51,7 +51,7 @@ TEST(StatsReadout, KeepsItsPixelSizeInTheTopLeftCornerOfAnyFrame) {
     services.files = &files;
     services.fonts = fonts.get();
     engine::Director director(services);
-    const services::SceneSummary summary{"Level_1", 600, 4.25, 7.5, 2.77, 11.6, 1.0};
+    const services::SceneSummary summary{"Level_1", 600, 4.25, 7.5, 2.77, 11.6, 1.0, {}};
 
     std::vector<Box> boxes;
     for (const auto& [width, height] : {std::pair{1024, 768}, {512, 384}, {1600, 600}}) {

@@ -41,7 +41,10 @@ engine::Image drawHalfRed(sdl::Window& window) {
 class WindowDrawing : public ::testing::Test {
   protected:
     void SetUp() override {
-        window = sdl::Window::open({2048, 1536, false});
+        sdl::WindowConfig config;
+        config.width = 2048;
+        config.height = 1536;
+        window = sdl::Window::open(config);
         ASSERT_NE(window, nullptr);
     }
     std::unique_ptr<sdl::Window> window;
