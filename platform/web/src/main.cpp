@@ -129,7 +129,7 @@ bool startGame(PageGame& game) {
     // The page's canvas is the window.
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "emscripten");
     std::string whyNot;
-    game.window = sdl::Window::open(sdl::WindowConfig{1024, 768, false}, "Quenbrook", &whyNot);
+    game.window = sdl::Window::open(sdl::WindowConfig{}, "Quenbrook", &whyNot);
     if (!game.window) {
         warn(whyNot);
         return false;
