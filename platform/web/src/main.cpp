@@ -153,7 +153,7 @@ bool startGame(PageGame& game) {
     services.images = game.images.get();
     services.fonts = game.fonts.get();
     services.renderer = game.window->renderer();
-    services.makeOffscreenRenderer = sdl::Window::offscreenRendererFactory();
+    services.makeOffscreenRenderer = game.window->offscreenRendererFactory();
     services.seed = chooseSeed();
     // The same first lines as a desktop run's trace; the page has no trace=all.
     if (trace) {
