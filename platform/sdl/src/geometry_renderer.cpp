@@ -623,8 +623,15 @@ SDL_Texture* GeometryRenderer::upload(const engine::Texture& picture, const engi
     SDL_Texture* const texture = SDL_CreateTexture(
         renderer_.get(), SDL_PIXELFORMAT_BGRA32,
         inPlace ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, width, height);
-    if (texture == nullptr)
+    if (texture == nullptr) {
+        // Larger than the renderer's textures go, for one: the picture is left out, said once.
+        if (!refusalSaid_) {
+            refusalSaid_ = true;
+            engine::log("sdl", "picture %s (%dx%d) could not be uploaded: %s",
+                        picture.getName().c_str(), width, height, SDL_GetError());
+        }
         return nullptr;
+    }
     void* pixels = nullptr;
     int pitch = width * 4;
     if (inPlace) {

@@ -94,7 +94,8 @@ class GeometryRenderer : public engine::Renderer {
     SDL_ScaleMode scaleMode_;
     bool copyRectangles_;
     bool discarding_ = false;
-    bool refusalSaid_ = false;  // SDL's first refusal of a draw is logged, not every frame's
+    // SDL's first refusal of a draw or an upload is logged, not every frame's.
+    bool refusalSaid_ = false;
     float scaleX_ = 1.0f;
     float scaleY_ = 1.0f;
     float targetHeight_ = 0.0f;
