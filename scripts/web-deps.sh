@@ -5,7 +5,10 @@
 # QB_WEB_DEPS overrides the cache folder; JOBS the build's parallelism.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-cache=${QB_WEB_DEPS:-${XDG_CACHE_HOME:-$HOME/.cache}/quenbrook/web-deps}
+cache_home=${XDG_CACHE_HOME:-${HOME:+$HOME/.cache}}
+# Without a home (some CI runners) the cache stays in the tree, beside the builds.
+cache=${QB_WEB_DEPS:-${cache_home:+$cache_home/quenbrook/web-deps}}
+cache=${cache:-$here/../build-web-deps}
 jobs=${JOBS:-$(nproc)}
 
 # Source package of each library, named by the -dev package the desktop build links.

@@ -29,7 +29,7 @@
   };
   Module.onAbort = function (what) {
     Module.qbStopped = true;
-    say('The game stopped: ' + what + '. Reload the page to start again.');
+    say('The game stopped (' + what + '). Reload the page to start again.');
   };
   window.addEventListener('error', function (event) {
     if (!Module.qbStarted) say('The game could not start: ' + event.message);
