@@ -21,6 +21,14 @@ Vec2 toDesign(Vec2 viewPoint) {
 
 }  // namespace
 
+void EventDispatcher::setEnabled(bool enabled) {
+    if (enabled == enabled_)
+        return;
+    enabled_ = enabled;
+    if (Director* d = Director::getInstance())
+        d->trace("state", enabled ? "input open" : "input closed");
+}
+
 void EventDispatcher::addEventListenerWithSceneGraphPriority(
     std::shared_ptr<EventListenerTouchOneByOne> l, Node* node) {
     if (l == nullptr || node == nullptr)

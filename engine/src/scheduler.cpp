@@ -1,11 +1,13 @@
 #include "engine/scheduler.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <limits>
 #include <utility>
 #include <vector>
 
 #include "engine/actions.h"
+#include "engine/director.h"
 #include "node_internal.h"
 
 namespace engine {
@@ -104,6 +106,17 @@ struct Scheduler::Impl {
 };
 
 Scheduler::Scheduler() : impl_(std::make_unique<Impl>()) {}
+
+void Scheduler::setTimeScale(float scale) {
+    if (scale == timeScale_)
+        return;
+    timeScale_ = scale;
+    if (Director* d = Director::getInstance()) {
+        char text[32];
+        std::snprintf(text, sizeof text, "timescale %g", static_cast<double>(scale));
+        d->trace("state", text);
+    }
+}
 Scheduler::~Scheduler() = default;
 
 void Scheduler::update(double dt) {

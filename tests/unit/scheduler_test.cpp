@@ -126,3 +126,27 @@ TEST_F(SchedulerTest, PausedNodesAndTheTimeScaleShiftFireTimes) {
 
 }  // namespace
 }  // namespace enginetest
+
+namespace enginetest {
+namespace {
+
+// What a tester can't see on screen is traced when it changes, and only then.
+TEST_F(SchedulerTest, TimeScaleAndInputGateChangesAreTracedOnce) {
+    step();
+    trace.lines.clear();
+    auto& scheduler = director->getScheduler();
+    auto& gate = director->getEventDispatcher();
+    scheduler.setTimeScale(0.6f);
+    scheduler.setTimeScale(0.6f);
+    gate.setEnabled(false);
+    gate.setEnabled(false);
+    step();
+    gate.setEnabled(true);
+    scheduler.setTimeScale(1.0f);
+    EXPECT_EQ(trace.lines,
+              (std::vector<std::string>{"0.017 state timescale 0.6", "0.017 state input closed",
+                                        "0.033 state input open", "0.033 state timescale 1"}));
+}
+
+}  // namespace
+}  // namespace enginetest

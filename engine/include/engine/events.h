@@ -70,7 +70,8 @@ struct InputEvent {
 class EventDispatcher {
   public:
     // The global gate: while off, queued events are dropped at delivery, not deferred.
-    void setEnabled(bool enabled) { enabled_ = enabled; }
+    // A change is traced ("state input closed" / "state input open").
+    void setEnabled(bool enabled);
     bool isEnabled() const { return enabled_; }
 
     // Scene-graph priority: the listener follows its node's draw order (topmost first) and lives

@@ -17,7 +17,8 @@ class Scheduler {
     Scheduler(const Scheduler&) = delete;
     Scheduler& operator=(const Scheduler&) = delete;
 
-    void setTimeScale(float scale) { timeScale_ = scale; }
+    // A change is traced ("state timescale 0.6").
+    void setTimeScale(float scale);
     float getTimeScale() const { return timeScale_; }
 
     // One step of dt seconds (already scaled): actions, then per-frame callbacks, then timers.
