@@ -1,6 +1,7 @@
 #include "engine/director.h"
 
 #include <algorithm>
+#include <set>
 #include <utility>
 
 #include "draw_list.h"
@@ -100,6 +101,7 @@ struct Director::Impl {
     DrawList drawList;
     std::vector<std::unique_ptr<Node>> retired;
     std::vector<std::unique_ptr<Node>> freeing;
+    std::set<std::string> missingAssets;
 };
 
 Director::Director(const Services& services)
@@ -202,6 +204,10 @@ double Director::getGameSeconds() const {
 void Director::trace(const std::string& kind, const std::string& text) {
     if (services_.trace != nullptr)
         services_.trace->event(getGameSeconds(), kind, text);
+}
+
+bool Director::firstTimeMissing(const std::string& asset) {
+    return impl_->missingAssets.insert(asset).second;
 }
 
 void Director::retire(std::unique_ptr<Node> node) {

@@ -122,8 +122,13 @@ void ParticleSystem::loadTexture(Director& director) {
             }
         }
     }
-    if (config_.textureImageData.empty())
+    if (config_.textureImageData.empty()) {
+        if (!config_.textureFileName.empty() && files != nullptr &&
+            director.firstTimeMissing(config_.textureFileName))
+            log("particles", "missing particle texture %s for %s", config_.textureFileName.c_str(),
+                plistFile_.c_str());
         return;
+    }
     const std::string key =
         config_.textureFileName.empty() ? plistFile_ + "#texture" : config_.textureFileName;
     if (auto image = decodeEmbeddedTexture(director))

@@ -68,9 +68,16 @@ AudioEngine& AudioEngine::getInstance() {
     return d != nullptr ? d->getAudio() : silent;
 }
 
+void AudioEngine::logIfMissing(const std::string& file) const {
+    const FileSystem* files = director_ != nullptr ? director_->getFiles() : nullptr;
+    if (files != nullptr && !files->assetExists(file) && director_->firstTimeMissing(file))
+        log("audio", "missing sound %s", file.c_str());
+}
+
 void AudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
     if (director_ != nullptr)
         director_->trace("music", file);
+    logIfMissing(file);
     if (backend_ != nullptr)
         backend_->playMusic(file, loop);
 }
@@ -101,6 +108,7 @@ unsigned AudioEngine::playEffect(const std::string& file, bool loop, float pitch
                                  float gain) {
     if (director_ != nullptr)
         director_->trace("sound", file);
+    logIfMissing(file);
     return backend_ != nullptr ? backend_->playEffect(file, loop, pitch, pan, gain) : 0;
 }
 

@@ -52,8 +52,12 @@ void TextureCache::assertOnOwningThread() const {
 void TextureCache::loadTrimTable() {
     trimsLoaded_ = true;
     const auto bytes = files_ != nullptr ? files_->readAsset(kTrimTable) : std::nullopt;
-    if (!bytes)
+    if (!bytes) {
+        // Pictures still show, only untrimmed: worth a line, as it costs every frame.
+        if (files_ != nullptr)
+            log("engine", "missing %s: pictures are drawn untrimmed", kTrimTable);
         return;
+    }
     std::istringstream in(std::string(bytes->begin(), bytes->end()));
     std::string line;
     while (std::getline(in, line)) {

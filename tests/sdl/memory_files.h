@@ -11,6 +11,8 @@ namespace sdltest {
 
 class MemoryFiles : public engine::FileSystem {
   public:
+    // Every build has a trim table; an empty one trims nothing.
+    MemoryFiles() { put("picture_trims.txt", {}); }
     void put(const std::string& name, std::vector<uint8_t> bytes) {
         files_[name] = std::move(bytes);
     }

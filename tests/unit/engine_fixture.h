@@ -18,6 +18,8 @@ using namespace engine;
 
 class FakeFiles : public FileSystem {
   public:
+    // Every build has a trim table; an empty one trims nothing.
+    FakeFiles() { assets["picture_trims.txt"] = {}; }
     void addPicture(const std::string& name, int w, int h) {
         const std::string text = "PIC " + std::to_string(w) + " " + std::to_string(h);
         assets[name] = std::vector<uint8_t>(text.begin(), text.end());

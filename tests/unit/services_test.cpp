@@ -167,3 +167,36 @@ TEST(RandomTest, DrawsWhatTheDesktopsDistributionDraws) {
 
 }  // namespace
 }  // namespace enginetest
+
+namespace enginetest {
+namespace {
+
+// A file the game asks for that isn't there: one line naming it, however often it is asked for.
+TEST_F(ServicesTest, EachMissingFileIsOneLogLineNamingIt) {
+    const std::string spark =
+        "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
+        "<key>maxParticles</key><real>10</real><key>particleLifespan</key><real>1</real>"
+        "<key>textureFileName</key><string>spark.png</string></dict></plist>";
+    files.assets["burst.plist"] = std::vector<uint8_t>(spark.begin(), spark.end());
+    files.addPicture("table.png", 10, 10);
+    files.assets.erase("picture_trims.txt");
+    runLayer();
+    for (int i = 0; i < 2; ++i) {
+        director->getAudio().playEffect("tap.mp3");
+        director->getAudio().playBackgroundMusic("tune.mp3", true);
+        director->getRunningScene()->addChild(ParticleSystem::create("burst.plist"));
+        director->getRunningScene()->addChild(Sprite::create("table.png"));
+        step();
+    }
+    const auto count = [this](const std::string& line) {
+        return std::count(logs.lines.begin(), logs.lines.end(), line);
+    };
+    EXPECT_EQ(count("audio: missing sound tap.mp3"), 1);
+    EXPECT_EQ(count("audio: missing sound tune.mp3"), 1);
+    EXPECT_EQ(count("particles: missing particle texture spark.png for burst.plist"), 1);
+    EXPECT_EQ(count("engine: missing picture_trims.txt: pictures are drawn untrimmed"), 1);
+    EXPECT_EQ(logs.lines.size(), 4u) << logs.lines.front();
+}
+
+}  // namespace
+}  // namespace enginetest

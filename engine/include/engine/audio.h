@@ -27,6 +27,9 @@ class AudioEngine {
     float getEffectsVolume() const { return effectsVolume_; }
 
   private:
+    // One log line the first time a file is asked for and isn't there.
+    void logIfMissing(const std::string& file) const;
+
     AudioBackend* backend_;
     Director* director_;
     float musicVolume_ = 1.0f;

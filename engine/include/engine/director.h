@@ -141,6 +141,9 @@ class Director {
     Random& getRandom() { return *random_; }
     const Services& getServices() const { return services_; }
     void trace(const std::string& kind, const std::string& text);
+    // True the first time an asset is reported missing: one log line per file, however often
+    // it is asked for.
+    bool firstTimeMissing(const std::string& asset);
     // Draws what the window shows (or only `root`) into an offscreen image; empty when
     // unsupported.
     Image renderToImage(Node* root = nullptr, Node* skip = nullptr);
