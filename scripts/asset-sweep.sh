@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The whole damaged-asset sweep under the sanitizer build: every asset deleted, emptied, halved
-# and bit-flipped in turn, each time Level 1 played from launch with screenshots on the way.
+# and bit-flipped at three places in turn, each time Level 1 played from launch with screenshots
+# on the way.
 #   scripts/asset-sweep.sh [PROCESSES]
 set -euo pipefail
 cd "$(dirname "$0")/.."

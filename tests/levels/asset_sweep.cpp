@@ -43,9 +43,16 @@ void damage(const fs::path& file, Damage how) {
         case Damage::HALVED:
             bytes.resize(bytes.size() / 2);
             break;
-        case Damage::BIT_FLIPPED: {
+        case Damage::BIT_FLIPPED:
+        case Damage::BIT_FLIPPED_EARLY:
+        case Damage::BIT_FLIPPED_LAST: {
             const bool png = file.extension() == ".png" && bytes.size() > kPngBackgroundLengthByte;
-            const size_t at = png ? kPngBackgroundLengthByte : bytes.size() / 2;
+            const size_t first = png ? kPngBackgroundLengthByte : 0;
+            size_t at = png ? kPngBackgroundLengthByte : bytes.size() / 2;
+            if (how == Damage::BIT_FLIPPED_EARLY)
+                at = std::max(first, bytes.size() / 4);
+            if (how == Damage::BIT_FLIPPED_LAST && !bytes.empty())
+                at = bytes.size() - 1;
             if (at < bytes.size())
                 bytes[at] = static_cast<char>(bytes[at] ^ 0x80);
             break;
@@ -93,6 +100,10 @@ const char* damageName(Damage damage) {
             return "halved";
         case Damage::BIT_FLIPPED:
             return "bit-flipped";
+        case Damage::BIT_FLIPPED_EARLY:
+            return "bit-flipped-early";
+        case Damage::BIT_FLIPPED_LAST:
+            return "bit-flipped-last";
     }
     return "?";
 }

@@ -9,11 +9,14 @@
 
 namespace qbtest {
 
-enum class Damage { DELETED, EMPTIED, HALVED, BIT_FLIPPED };
+// Bits are flipped in the middle (a PNG: the length of its first chunk after the header), a
+// quarter in and in the last byte, each past a PNG's header, which holds its size.
+enum class Damage { DELETED, EMPTIED, HALVED, BIT_FLIPPED, BIT_FLIPPED_EARLY, BIT_FLIPPED_LAST };
 
 const char* damageName(Damage damage);
-inline constexpr Damage kEveryDamage[] = {Damage::DELETED, Damage::EMPTIED, Damage::HALVED,
-                                          Damage::BIT_FLIPPED};
+inline constexpr Damage kEveryDamage[] = {
+    Damage::DELETED,     Damage::EMPTIED,           Damage::HALVED,
+    Damage::BIT_FLIPPED, Damage::BIT_FLIPPED_EARLY, Damage::BIT_FLIPPED_LAST};
 
 struct SweepCase {
     std::string asset;
