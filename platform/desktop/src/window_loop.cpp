@@ -9,6 +9,7 @@
 #include "engine/log.h"
 #include "engine/texture_cache.h"
 #include "sdl/factories.h"
+#include "sdl/loop_listener.h"
 #include "services/banner_strip.h"
 #include "services/fixed_step_clock.h"
 #include "services/run_ticks.h"
@@ -39,27 +40,11 @@ bool writeFile(const engine::Services& services, const std::string& path,
 }  // namespace
 
 // The window's events, turned into the game's input and lifecycle.
-class WindowLoop::Events : public sdl::WindowListener {
+class WindowLoop::Events : public sdl::LoopListener<WindowLoop> {
   public:
-    explicit Events(WindowLoop& loop) : loop_(loop) {}
-    bool touch(engine::InputKind kind, engine::Vec2 viewPoint) override {
-        if (loop_.background_)
-            return false;
-        loop_.queueTouch(kind, viewPoint);
-        return true;
-    }
-    void key(engine::InputKind kind, int code) override { loop_.queueKey(kind, code); }
-    void background() override { loop_.enterBackground(); }
-    void foreground() override { loop_.enterForeground(); }
+    using LoopListener::LoopListener;
     void closeRequested() override { loop_.quit_ = true; }
-    void frameResized(engine::Size frame) override {
-        if (auto* view = loop_.director_.getOpenGLView())
-            view->setFrameSize(frame);
-    }
     void statsKey() override { loop_.toggleReadout(); }
-
-  private:
-    WindowLoop& loop_;
 };
 
 WindowLoop::WindowLoop(sdl::Window& window, engine::Director& director, const Options& options)

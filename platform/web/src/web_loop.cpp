@@ -11,6 +11,7 @@
 #include <string>
 
 #include "page.h"
+#include "sdl/loop_listener.h"
 
 // clang-format off
 // Where the game's clock is, for whoever drives the page.
@@ -24,27 +25,11 @@ EM_JS(void, fillPage, (), {
 namespace web {
 
 // The window's events, turned into the game's input and lifecycle.
-class WebLoop::Events : public sdl::WindowListener {
+class WebLoop::Events : public sdl::LoopListener<WebLoop> {
   public:
-    explicit Events(WebLoop& loop) : loop_(loop) {}
-    bool touch(engine::InputKind kind, engine::Vec2 viewPoint) override {
-        if (loop_.background_)
-            return false;
-        loop_.queueTouch(kind, viewPoint);
-        return true;
-    }
-    void key(engine::InputKind kind, int code) override { loop_.queueKey(kind, code); }
-    void background() override { loop_.enterBackground(); }
-    void foreground() override { loop_.enterForeground(); }
+    using LoopListener::LoopListener;
     // A page is closed by the browser, not by the game.
     void closeRequested() override {}
-    void frameResized(engine::Size frame) override {
-        if (auto* view = loop_.director_.getOpenGLView())
-            view->setFrameSize(frame);
-    }
-
-  private:
-    WebLoop& loop_;
 };
 
 WebLoop::WebLoop(sdl::Window& window, engine::Director& director, LoopOptions options)

@@ -43,6 +43,8 @@ class WebLoop : public services::ScriptTarget {
     void queueKey(engine::InputKind kind, int code) override;
     void enterBackground() override;
     void enterForeground() override;
+    bool isInBackground() const { return background_; }
+    engine::Director& director() { return director_; }
 
   private:
     class Events;
