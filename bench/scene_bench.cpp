@@ -20,6 +20,7 @@
 #include "levels/Level_3.h"
 #include "levels/Level_4.h"
 #include "levels/Level_5.h"
+#include "levels/Levels.h"
 #include "root/GameApp.h"
 #include "runjump/Run_And_Jump.h"
 #include "sdl/factories.h"

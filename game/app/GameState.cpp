@@ -14,23 +14,6 @@ int how_open = 1;
 const char* AppActivityClassName = QB_APP_ACTIVITY_CLASS;
 const char* const kAdSdkClassPath = QB_AD_SDK_CLASS;
 
-setting_panel* L1_setting = nullptr;
-setting_panel* L2_setting = nullptr;
-setting_panel* L3_setting = nullptr;
-setting_panel* L4_setting = nullptr;
-setting_panel* L5_setting = nullptr;
-setting_panel* RUN_setting = nullptr;
-Hand_Indication* L1_hand = nullptr;
-Hand_Indication* L2_hand = nullptr;
-Hand_Indication* L3_hand = nullptr;
-Hand_Indication* L4_hand = nullptr;
-Hand_Indication* L5_hand = nullptr;
-StarPopup* L1_star = nullptr;
-StarPopup* L2_star = nullptr;
-StarPopup* L3_star = nullptr;
-StarPopup* L4_star = nullptr;
-StarPopup* L5_star = nullptr;
-
 namespace {
 
 engine::Size windowSize() {
@@ -63,7 +46,7 @@ engine::Vec2 designPoint(engine::Vec2 designUnits) {
     return designPoint(designUnits.x, designUnits.y);
 }
 
-void resetGameState() {
+void resetAppState() {
     which_level = 1;
     music = 1;
     isFullAdShow = 0;
@@ -71,7 +54,4 @@ void resetGameState() {
     isExitPopupVisible = false;
     heightY = 0.0f;
     how_open = 1;
-    L1_setting = L2_setting = L3_setting = L4_setting = L5_setting = RUN_setting = nullptr;
-    L1_hand = L2_hand = L3_hand = L4_hand = L5_hand = nullptr;
-    L1_star = L2_star = L3_star = L4_star = L5_star = nullptr;
 }

@@ -1,12 +1,16 @@
 #pragma once
 // What tells the levels apart in the shared scaffold: their overlay globals, the room with its
-// character and table, and the step counter. Each level's own is in its table file (tables/).
+// character and table, and the step counter. Each level's own is in its table file (tables/),
+// which also defines its three overlay globals.
 
 #include <optional>
 #include <string_view>
 
-#include "app/GameState.h"
 #include "engine/math.h"
+
+class setting_panel;
+class Hand_Indication;
+class StarPopup;
 
 struct RoomWiring {
     engine::Vec2 characterAt{};  // design units
@@ -20,10 +24,15 @@ struct LevelWiring {
     StarPopup** starGlobal = nullptr;        // null: the level hands over to another scene
     std::optional<RoomWiring> room{};        // none: the run-and-jump game builds its own world
     std::optional<int> firstStep{};          // none: no step counter
+
+    // Back to null, as at the start of the process.
+    void clearGlobals() const {
+        *settingGlobal = nullptr;
+        if (handGlobal != nullptr)
+            *handGlobal = nullptr;
+        if (starGlobal != nullptr)
+            *starGlobal = nullptr;
+    }
 };
 
 inline constexpr RoomWiring kTrayRoom{.characterAt = {541, 280}, .tablePicture = "Table.png"};
-
-// The run-and-jump game uses only the overlay part of the scaffold.
-inline constexpr LevelWiring kRunAndJumpWiring{.settingGlobal = &RUN_setting,
-                                               .starGlobal = &L2_star};

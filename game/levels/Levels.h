@@ -32,3 +32,7 @@ constexpr const LevelRow* levelRow(int number) {
     return number >= 1 && number <= kLevelCount ? &kLevels[static_cast<size_t>(number - 1)]
                                                 : nullptr;
 }
+
+// Puts every global back to its start-of-process value: the app's, and the overlay pointers of
+// every level and of the run (tests start each case fresh).
+void resetGameState();

@@ -7,6 +7,7 @@
 
 #include "levels/BottleCar.h"
 #include "levels/LevelScaffold.h"
+#include "levels/tables/RunAndJump.h"
 
 class Run_And_Jump : public LevelScaffold {
   public:

@@ -14,6 +14,7 @@
 #include "levels/Level_3.h"
 #include "levels/Level_4.h"
 #include "levels/Level_5.h"
+#include "levels/Levels.h"
 #include "runjump/Run_And_Jump.h"
 #include "support/game_harness.h"
 #include "support/tests/temp_dir.h"

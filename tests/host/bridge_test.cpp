@@ -7,6 +7,7 @@
 #include "bridge/AdSdkBridge.h"
 #include "bridge/BridgeClass.h"
 #include "engine/director.h"
+#include "levels/Levels.h"
 
 namespace {
 

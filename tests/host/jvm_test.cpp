@@ -13,6 +13,7 @@
 #include "bridge/BridgeClass.h"
 #include "engine/director.h"
 #include "host/jni_channel.h"
+#include "levels/Levels.h"
 #include "log_capture.h"
 
 namespace {

@@ -14,6 +14,7 @@
 #include "levels/Level_1.h"
 #include "levels/Level_3.h"
 #include "levels/Level_5.h"
+#include "levels/Levels.h"
 #include "runjump/Run_And_Jump.h"
 #include "support/run_finger.h"
 #include "tray_level_fixture.h"

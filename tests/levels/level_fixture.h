@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/GameState.h"
+#include "levels/Levels.h"
 #include "support/harness.h"
 
 class LevelFixture : public ::testing::Test {

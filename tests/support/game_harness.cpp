@@ -1,6 +1,7 @@
 #include "support/game_harness.h"
 
 #include "app/GameState.h"
+#include "levels/Levels.h"
 
 namespace qbtest {
 

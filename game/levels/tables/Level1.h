@@ -4,6 +4,11 @@
 
 #include "levels/LevelValue.h"
 
+// Level 1's overlays while its scene runs (raw, non-owning).
+inline setting_panel* L1_setting = nullptr;
+inline Hand_Indication* L1_hand = nullptr;
+inline StarPopup* L1_star = nullptr;
+
 inline constexpr LevelWiring kLevel1Wiring{
     .settingGlobal = &L1_setting,
     .handGlobal = &L1_hand,

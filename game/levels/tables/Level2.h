@@ -91,6 +91,11 @@ inline constexpr ToolTrayTable kLevel2Tray{.introPopup = "L2_popup_1.png",
                                            .stepWhenDone = 9,
                                            .tools = level2::kTools};
 
+// Level 2's overlays while its scene runs (raw, non-owning).
+inline setting_panel* L2_setting = nullptr;
+inline Hand_Indication* L2_hand = nullptr;
+inline StarPopup* L2_star = nullptr;  // filled by the run after the level
+
 inline constexpr LevelWiring kLevel2Wiring{
     .settingGlobal = &L2_setting, .handGlobal = &L2_hand, .room = kTrayRoom, .firstStep = 1};
 

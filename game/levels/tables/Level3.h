@@ -54,6 +54,11 @@ inline constexpr ToolTrayTable kLevel3Tray{
     .tools = level3::kTools,
     .targets = {"L3_tool_%d_shadow.png", "L3_dish_item_%d.png", level3::kTargets, 10, 0}};
 
+// Level 3's overlays while its scene runs (raw, non-owning).
+inline setting_panel* L3_setting = nullptr;
+inline Hand_Indication* L3_hand = nullptr;
+inline StarPopup* L3_star = nullptr;
+
 inline constexpr LevelWiring kLevel3Wiring{.settingGlobal = &L3_setting,
                                            .handGlobal = &L3_hand,
                                            .starGlobal = &L3_star,

@@ -91,6 +91,11 @@ inline constexpr ToolTrayTable kLevel4Tray{
     .targets = {"L4_tool_%d_shadow.png", "L4_dish_item_%d.png", level4::kTargets, 5, 0},
     .extras = level4::kExtraPieces};
 
+// Level 4's overlays while its scene runs (raw, non-owning).
+inline setting_panel* L4_setting = nullptr;
+inline Hand_Indication* L4_hand = nullptr;
+inline StarPopup* L4_star = nullptr;
+
 inline constexpr LevelWiring kLevel4Wiring{.settingGlobal = &L4_setting,
                                            .handGlobal = &L4_hand,
                                            .starGlobal = &L4_star,

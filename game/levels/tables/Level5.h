@@ -48,6 +48,11 @@ inline constexpr ToolTrayTable kLevel5Tray{
     .targets = {"L5_tool_%d_shadow.png", "L5_dish_item_%d.png", level5::kTargets, 5, 0},
     .extras = level5::kExtraPieces};
 
+// Level 5's overlays while its scene runs (raw, non-owning).
+inline setting_panel* L5_setting = nullptr;
+inline Hand_Indication* L5_hand = nullptr;
+inline StarPopup* L5_star = nullptr;
+
 inline constexpr LevelWiring kLevel5Wiring{.settingGlobal = &L5_setting,
                                            .handGlobal = &L5_hand,
                                            .starGlobal = &L5_star,

@@ -19,6 +19,7 @@
 #include "tour_scripts.h"
 
 #include "app/GameState.h"
+#include "levels/Levels.h"
 
 namespace desktop {
 namespace {
