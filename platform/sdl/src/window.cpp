@@ -337,6 +337,11 @@ std::unique_ptr<Window> Window::open(const WindowConfig& config, const std::stri
         return fail(reason + "; --headless runs without one");
     }
     impl->subsystem = true;
+    // The game draws flat pictures in order and never tests depth or stencil. Without those
+    // buffers a software GL rasterizer takes its fast paths: opaque rectangles are copied
+    // rather than shaded, and what an opaque picture covers is not drawn at all.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
     if (config.fullscreen)
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
