@@ -8,6 +8,7 @@
 #include "engine/director.h"
 #include "engine/log.h"
 #include "engine/texture_cache.h"
+#include "opaque_area.h"
 
 namespace sdl {
 namespace {
@@ -19,6 +20,7 @@ struct Upload {
     std::weak_ptr<GeometryRenderer::Graveyard> graveyard;
     SDL_Texture* texture;
     const engine::Image* source;  // re-upload when the texture's pixels are replaced
+    std::optional<TexelRect> opaque;
 };
 
 struct Uploads {
@@ -90,6 +92,9 @@ bool keptToShown(SDL_Rect& source, SDL_FRect& destination, const engine::Rect& s
     source = {x0, y0, x1 - x0, y1 - y0};
     return true;
 }
+
+// Below this many texels an opaque part is not worth a draw of its own.
+constexpr int kOpaqueAreaWorthDrawing = 64 * 64;
 
 SDL_BlendMode toSdl(engine::BlendMode blend) {
     switch (blend) {
@@ -206,12 +211,13 @@ void GeometryRenderer::drawTriangles(const engine::Texture* texture,
     // picture and cost the rasterizer a whole frame for each step a slow frame catches up.
     if (discarding_ || vertices.empty() || indices.size() < 3)
         return;
-    SDL_Texture* sdlTexture = nullptr;
+    Uploaded picture;
     if (texture != nullptr) {
-        sdlTexture = uploaded(*texture);
-        if (sdlTexture == nullptr)
+        picture = uploaded(*texture);
+        if (picture.texture == nullptr)
             return;  // an unreadable picture draws nothing
     }
+    SDL_Texture* const sdlTexture = picture.texture;
     const size_t whole = indices.size() - indices.size() % 3;
     for (size_t i = 0; i < whole; ++i) {
         // A bad index would read outside the call's vertices: the call draws nothing.
@@ -230,7 +236,136 @@ void GeometryRenderer::drawTriangles(const engine::Texture* texture,
             drawQuad(sdlTexture, vertices, indices.subspan(i, 6), blend, shown);
         return;
     }
+    if (picture.opaque && blend == engine::BlendMode::ALPHA && drawsOpaqueParts_ &&
+        whole % 6 == 0) {
+        for (size_t i = 0; i < whole; i += 6) {
+            const auto quad = indices.subspan(i, 6);
+            if (!drewOpaquePartApart(picture, vertices, quad))
+                appendTriangles(sdlTexture, vertices, quad, blend);
+        }
+        return;
+    }
     appendTriangles(sdlTexture, vertices, indices.first(whole), blend);
+}
+
+// A quad showing a rectangle of its picture through an affine map (upright, turned, flipped or
+// scaled), untinted in alpha, is cut on a 3 x 3 grid around the picture's opaque part: that
+// part is drawn unblended, which a software rasterizer fills several times faster, and the
+// eight cells around it as before. Every cell shares whole edges with its neighbours, so no
+// pixel is left out or drawn twice; each pixel samples where the whole quad would have.
+bool GeometryRenderer::drewOpaquePartApart(const Uploaded& picture,
+                                           std::span<const engine::Vertex> vertices,
+                                           std::span<const uint16_t> indices) {
+    std::array<uint16_t, 4> from{};
+    size_t count = 0;
+    for (const uint16_t index : indices) {
+        if (std::find(from.begin(), from.begin() + count, index) != from.begin() + count)
+            continue;
+        if (count == 4)
+            return false;
+        from[count++] = index;
+    }
+    if (count != 4)
+        return false;
+    const engine::Vertex& first = vertices[from[0]];
+    if (first.color.a != 255)
+        return false;
+    float u[2] = {first.uv.x, first.uv.x};
+    float v[2] = {first.uv.y, first.uv.y};
+    for (const uint16_t index : from) {
+        const engine::Vertex& corner = vertices[index];
+        if (!(corner.color == first.color))
+            return false;
+        u[0] = std::min(u[0], corner.uv.x);
+        u[1] = std::max(u[1], corner.uv.x);
+        v[0] = std::min(v[0], corner.uv.y);
+        v[1] = std::max(v[1], corner.uv.y);
+    }
+    if (!(u[1] > u[0] && v[1] > v[0]))
+        return false;
+    // The corner at each end of u and v; all four present, once each.
+    std::array<const engine::Vertex*, 4> at{};  // index: (v end) * 2 + (u end)
+    std::array<int, 4> cornerOf{};
+    for (size_t k = 0; k < 4; ++k) {
+        const engine::Vertex& corner = vertices[from[k]];
+        const bool uEnd = corner.uv.x == u[1];
+        const bool vEnd = corner.uv.y == v[1];
+        if ((!uEnd && corner.uv.x != u[0]) || (!vEnd && corner.uv.y != v[0]))
+            return false;
+        const int slot = (vEnd ? 2 : 0) + (uEnd ? 1 : 0);
+        if (at[slot] != nullptr)
+            return false;
+        at[slot] = &corner;
+        cornerOf[k] = slot;
+    }
+    // The two triangles leave out opposite corners, so they tile the quad.
+    int leftOut[2] = {0, 0};
+    for (int t = 0; t < 2; ++t) {
+        int used = 0;
+        for (int k = 0; k < 3; ++k) {
+            const auto slot = std::find(from.begin(), from.end(), indices[t * 3 + k]);
+            used |= 1 << cornerOf[static_cast<size_t>(slot - from.begin())];
+        }
+        if (__builtin_popcount(used) != 3)
+            return false;
+        leftOut[t] = __builtin_ctz(~used & 0xf);
+    }
+    if ((leftOut[0] ^ leftOut[1]) != 3)
+        return false;
+    const engine::Vec2 a = at[0]->position;
+    const engine::Vec2 alongU = at[1]->position - a;
+    const engine::Vec2 alongV = at[2]->position - a;
+    const engine::Vec2 off = at[3]->position - (a + alongU + alongV);
+    constexpr float kSlack = 1e-3f;  // design units
+    if (std::abs(off.x) > kSlack || std::abs(off.y) > kSlack)
+        return false;  // not a parallelogram: the halves map the picture differently
+
+    int width = 0;
+    int height = 0;
+    SDL_QueryTexture(picture.texture, nullptr, nullptr, &width, &height);
+    const TexelRect& opaque = *picture.opaque;
+    const float us[4] = {u[0], std::max(u[0], float(opaque.left) / float(width)),
+                         std::min(u[1], float(opaque.right) / float(width)), u[1]};
+    const float vs[4] = {v[0], std::max(v[0], float(opaque.top) / float(height)),
+                         std::min(v[1], float(opaque.bottom) / float(height)), v[1]};
+    if (!(us[2] > us[1] && vs[2] > vs[1]) ||
+        (us[2] - us[1]) * float(width) * (vs[2] - vs[1]) * float(height) <
+            float(kOpaqueAreaWorthDrawing)) {
+        return false;
+    }
+    // The grid's points; the quad's own corners kept exactly.
+    std::array<engine::Vertex, 16> grid{};
+    for (int j = 0; j < 4; ++j) {
+        for (int i = 0; i < 4; ++i) {
+            engine::Vertex& p = grid[size_t(j * 4 + i)];
+            const bool isCorner = (i == 0 || i == 3) && (j == 0 || j == 3);
+            if (isCorner) {
+                p = *at[size_t((j == 3 ? 2 : 0) + (i == 3 ? 1 : 0))];
+                continue;
+            }
+            const float s = (us[i] - u[0]) / (u[1] - u[0]);
+            const float t = (vs[j] - v[0]) / (v[1] - v[0]);
+            p = {a + alongU * s + alongV * t, {us[i], vs[j]}, first.color};
+        }
+    }
+    const std::optional<SDL_ScaleMode> mode =
+        scaleFor(picture.texture, vertices[indices[0]], vertices[indices[1]], vertices[indices[2]]);
+    const auto cell = [&](int i, int j, engine::BlendMode blend) {
+        if (!(us[i + 1] > us[i] && vs[j + 1] > vs[j]))
+            return;
+        const auto k = static_cast<uint16_t>(j * 4 + i);
+        const std::array<uint16_t, 6> two{
+            k, uint16_t(k + 1), uint16_t(k + 4), uint16_t(k + 4), uint16_t(k + 1), uint16_t(k + 5)};
+        appendTriangles(picture.texture, grid, two, blend, mode);
+    };
+    for (int j = 0; j < 3; ++j) {
+        for (int i = 0; i < 3; ++i) {
+            if (i != 1 || j != 1)
+                cell(i, j, engine::BlendMode::ALPHA);
+        }
+    }
+    cell(1, 1, engine::BlendMode::OPAQUE);
+    return true;
 }
 
 void GeometryRenderer::drawQuad(SDL_Texture* texture, std::span<const engine::Vertex> vertices,
@@ -285,22 +420,26 @@ bool GeometryRenderer::isOneToOne(SDL_FPoint texels, const engine::Vertex& a,
            (isZero(m00) && isZero(m11) && isUnit(m01) && isUnit(m10));
 }
 
+SDL_ScaleMode GeometryRenderer::scaleFor(SDL_Texture* texture, const engine::Vertex& a,
+                                         const engine::Vertex& b, const engine::Vertex& c) const {
+    if (texture == nullptr || scaleMode_ == SDL_ScaleModeNearest)
+        return scaleMode_;
+    int w = 0;
+    int h = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
+    const SDL_FPoint texels{static_cast<float>(w), static_cast<float>(h)};
+    return isOneToOne(texels, a, b, c) ? SDL_ScaleModeNearest : scaleMode_;
+}
+
 void GeometryRenderer::appendTriangles(SDL_Texture* texture,
                                        std::span<const engine::Vertex> vertices,
-                                       std::span<const uint16_t> indices, engine::BlendMode blend) {
-    SDL_FPoint texels{0, 0};
-    if (texture != nullptr && scaleMode_ != SDL_ScaleModeNearest) {
-        int w = 0;
-        int h = 0;
-        SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
-        texels = {static_cast<float>(w), static_cast<float>(h)};
-    }
+                                       std::span<const uint16_t> indices, engine::BlendMode blend,
+                                       std::optional<SDL_ScaleMode> scale) {
     for (size_t i = 0; i + 3 <= indices.size(); i += 3) {
         const SDL_ScaleMode mode =
-            texels.x > 0 && isOneToOne(texels, vertices[indices[i]], vertices[indices[i + 1]],
-                                       vertices[indices[i + 2]])
-                ? SDL_ScaleModeNearest
-                : scaleMode_;
+            scale ? *scale
+                  : scaleFor(texture, vertices[indices[i]], vertices[indices[i + 1]],
+                             vertices[indices[i + 2]]);
         if (texture != batchTexture_ || blend != batchBlend_ || mode != batchScale_) {
             flush();
             batchTexture_ = texture;
@@ -556,31 +695,35 @@ bool GeometryRenderer::keepsPixelsOf(const engine::Texture& texture) const {
     return uploadBy(graveyard_.get(), texture) != nullptr;
 }
 
-SDL_Texture* GeometryRenderer::uploaded(const engine::Texture& texture) {
+GeometryRenderer::Uploaded GeometryRenderer::uploaded(const engine::Texture& texture) {
     Upload* const mine = uploadBy(graveyard_.get(), texture);
     if (!texture.pixels) {
         // Let go after an upload: a file picture's pixels are what they were.
         if (mine != nullptr)
-            return mine->texture;
+            return {mine->texture, mine->opaque};
         engine::TextureCache* const cache = textureCache();
         // Decoding fills the texture's lazily loaded pixels; its identity is unchanged.
         if (cache == nullptr || !cache->ensurePixels(const_cast<engine::Texture&>(texture))) {
-            return nullptr;
+            return {};
         }
     }
     const engine::Image* const source = texture.pixels.get();
     if (source == nullptr || source->empty())
-        return nullptr;
+        return {};
     if (mine != nullptr && mine->source == source)
-        return mine->texture;
+        return {mine->texture, mine->opaque};
 
     SDL_Texture* const fresh = upload(texture, *source);
     if (fresh == nullptr)
-        return nullptr;
+        return {};
+    // Rectangle copies keep their pictures whole and blended, as the software frames are.
+    const std::optional<TexelRect> opaque =
+        copyRectangles_ ? std::nullopt : opaqueInterior(*source, kOpaqueAreaWorthDrawing);
     if (mine != nullptr) {
         SDL_DestroyTexture(mine->texture);
         mine->texture = fresh;
         mine->source = source;
+        mine->opaque = opaque;
     } else {
         auto* uploads = static_cast<Uploads*>(texture.backendHandle.get());
         if (uploads == nullptr) {
@@ -588,13 +731,13 @@ SDL_Texture* GeometryRenderer::uploaded(const engine::Texture& texture) {
             uploads = made.get();
             const_cast<engine::Texture&>(texture).backendHandle = std::move(made);
         }
-        uploads->entries.push_back(Upload{graveyard_.get(), graveyard_, fresh, source});
+        uploads->entries.push_back(Upload{graveyard_.get(), graveyard_, fresh, source, opaque});
     }
     // A software texture holds the pixels now; the engine's copy of a file picture goes, so
     // its memory takes the next pictures instead of fresh pages.
     if (target_ != nullptr && texture.isFromFile())
         const_cast<engine::Texture&>(texture).pixels.reset();
-    return fresh;
+    return {fresh, opaque};
 }
 
 // BGRA bytes (ARGB8888 here) are what both SDL's software blitters and its GL backend take

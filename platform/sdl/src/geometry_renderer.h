@@ -6,9 +6,11 @@
 #include <array>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "engine/renderer.h"
+#include "opaque_area.h"
 #include "sdl_handles.h"
 
 namespace engine {
@@ -61,13 +63,19 @@ class GeometryRenderer : public engine::Renderer {
     bool isDiscarding() const { return discarding_; }
     // Design units map onto what the renderer draws into now (after its target changed).
     void followOutputSize();
+    // Whether the opaque middle of a blended picture is drawn unblended (the same pixels).
+    void setDrawingOpaqueParts(bool drawing) { drawsOpaqueParts_ = drawing; }
 
   private:
     void freeBuried();
     // Points drawing at the smaller target or the output; the scale follows.
     void chooseTarget(int outputWidth, int outputHeight);
     void setPixelScale(int width, int height);
-    SDL_Texture* uploaded(const engine::Texture& texture);
+    struct Uploaded {
+        SDL_Texture* texture = nullptr;
+        std::optional<TexelRect> opaque;  // in the texture's texels
+    };
+    Uploaded uploaded(const engine::Texture& texture);
     SDL_Texture* upload(const engine::Texture& picture, const engine::Image& image);
     engine::TextureCache* textureCache() const;
     SDL_FPoint toPixels(engine::Vec2 design) const;
@@ -81,9 +89,17 @@ class GeometryRenderer : public engine::Renderer {
                   const engine::Rect* shown);
     bool isOneToOne(SDL_FPoint texels, const engine::Vertex& a, const engine::Vertex& b,
                     const engine::Vertex& c) const;
-    // Triangles added to the batch (flushed first when texture, blend or filtering differ).
+    // Nearest where the triangle lands texel for pixel, else the renderer's filtering.
+    SDL_ScaleMode scaleFor(SDL_Texture* texture, const engine::Vertex& a, const engine::Vertex& b,
+                           const engine::Vertex& c) const;
+    // Triangles added to the batch (flushed first when texture, blend or filtering differ);
+    // `scale` given: every triangle filtered so.
     void appendTriangles(SDL_Texture* texture, std::span<const engine::Vertex> vertices,
-                         std::span<const uint16_t> indices, engine::BlendMode blend);
+                         std::span<const uint16_t> indices, engine::BlendMode blend,
+                         std::optional<SDL_ScaleMode> scale = std::nullopt);
+    // One quad of a picture with an opaque part, drawn in cells; false when it can't be.
+    bool drewOpaquePartApart(const Uploaded& picture, std::span<const engine::Vertex> vertices,
+                             std::span<const uint16_t> indices);
 
     // Textures whose pictures went, to be freed by this renderer's thread (freeBuried). It
     // expires when the renderer goes; the pictures it uploaded check it before leaving theirs.
@@ -94,6 +110,7 @@ class GeometryRenderer : public engine::Renderer {
     SDL_ScaleMode scaleMode_;
     bool copyRectangles_;
     bool discarding_ = false;
+    bool drawsOpaqueParts_ = true;
     // SDL's first refusal of a draw or an upload is logged, not every frame's.
     bool refusalSaid_ = false;
     float scaleX_ = 1.0f;

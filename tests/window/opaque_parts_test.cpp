@@ -1,0 +1,164 @@
+// A picture's opaque middle drawn unblended, apart from the translucent cells around it, must
+// leave the window's frame as drawing it whole does: no seam, no border drawn opaque.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "geometry_renderer.h"
+#include "sdl/window.h"
+#include "x_display.h"
+
+namespace {
+
+using engine::Color4B;
+using engine::Vec2;
+using engine::Vertex;
+
+// A 160 x 120 picture: clear corners, a translucent ring 10 texels wide, and an opaque middle
+// whose colours change texel by texel (a texel sampled from the wrong place shows).
+std::shared_ptr<engine::Texture> ringedPicture() {
+    constexpr int kW = 160;
+    constexpr int kH = 120;
+    auto image = std::make_shared<engine::Image>();
+    image->width = kW;
+    image->height = kH;
+    image->rgba.resize(size_t(kW) * kH * 4);
+    for (int y = 0; y < kH; ++y) {
+        for (int x = 0; x < kW; ++x) {
+            uint8_t* p = image->rgba.data() + (size_t(y) * kW + x) * 4;
+            const int edge = std::min({x, y, kW - 1 - x, kH - 1 - y});
+            p[0] = static_cast<uint8_t>(x * 37);
+            p[1] = static_cast<uint8_t>(y * 53);
+            p[2] = static_cast<uint8_t>((x ^ y) * 11);
+            p[3] = edge < 4 ? 0 : edge < 14 ? 120 : 255;
+        }
+    }
+    auto picture = std::make_shared<engine::Texture>("ringed", engine::Size{kW, kH});
+    picture->pixels = std::move(image);
+    return picture;
+}
+
+// The picture's quad centred on `centre`, `size` design units, turned `degrees`, the texture's
+// u running backwards when `flipped`.
+void drawPicture(engine::Renderer& r, const engine::Texture& picture, Vec2 centre, Vec2 size,
+                 float degrees, bool flipped, Color4B tint) {
+    const float c = std::cos(degrees * 3.14159265f / 180.0f);
+    const float s = std::sin(degrees * 3.14159265f / 180.0f);
+    const auto corner = [&](float dx, float dy, float u, float v) {
+        const Vec2 d{dx * size.x * 0.5f, dy * size.y * 0.5f};
+        return Vertex{{centre.x + d.x * c - d.y * s, centre.y + d.x * s + d.y * c},
+                      {flipped ? 1.0f - u : u, v},
+                      tint};
+    };
+    const std::array<Vertex, 4> quad{corner(-1, 1, 0, 0), corner(1, 1, 1, 0), corner(-1, -1, 0, 1),
+                                     corner(1, -1, 1, 1)};
+    const std::array<uint16_t, 6> indices{0, 1, 2, 2, 1, 3};
+    r.drawTriangles(&picture, quad, indices, engine::BlendMode::ALPHA);
+}
+
+// Stripes under everything, so blending shows.
+void drawStripes(engine::Renderer& r) {
+    for (int i = 0; i < 16; ++i) {
+        const float x = float(i) * 64.0f;
+        const Color4B colour = i % 2 == 0 ? Color4B{30, 90, 200, 255} : Color4B{220, 200, 40, 255};
+        const std::array<Vertex, 4> quad{{{{x, 768}, {0, 0}, colour},
+                                          {{x + 32, 768}, {1, 0}, colour},
+                                          {{x, 0}, {0, 1}, colour},
+                                          {{x + 32, 0}, {1, 1}, colour}}};
+        const std::array<uint16_t, 6> indices{0, 1, 2, 2, 1, 3};
+        r.drawTriangles(nullptr, quad, indices, engine::BlendMode::ALPHA);
+    }
+}
+
+struct Placing {
+    Vec2 centre, size;
+    float degrees;
+    bool flipped;
+    Color4B tint;
+};
+
+constexpr Color4B kWhite{255, 255, 255, 255};
+const Placing kPlacings[] = {
+    {{130, 660}, {160, 120}, 0, false, kWhite},  // texel for pixel
+    // Between pixels (a quarter: at a half every pixel centre is a tie between two texels,
+    // which the rasterizer breaks by rounding either way)
+    {{330.25f, 660.25f}, {160, 120}, 0, false, kWhite},
+    {{600, 630}, {272, 204}, 0, false, kWhite},               // larger
+    {{870, 660}, {96, 72}, 0, false, kWhite},                 // smaller
+    {{160, 380}, {200, 150}, 30, false, kWhite},              // turned
+    {{470, 380}, {160, 120}, 90, true, kWhite},               // a quarter turn, flipped
+    {{800, 380}, {240, 180}, 0, true, {200, 120, 255, 255}},  // flipped and tinted
+    {{300, 120}, {330, 170}, -12, false, kWhite},             // turned and stretched
+};
+
+// How far a pixel of `drawn` is from the nearest match among its own pixel and the eight
+// around it in `reference`, at worst over the frame. Where a pixel centre falls on a texel edge
+// either texel may be read; a seam or a border drawn opaque matches none of the nine.
+int worstMismatch(const engine::Image& reference, const engine::Image& drawn) {
+    const auto channelGap = [&](int x, int y, int rx, int ry) {
+        const uint8_t* p = drawn.rgba.data() + (size_t(y) * drawn.width + x) * 4;
+        const uint8_t* q = reference.rgba.data() + (size_t(ry) * reference.width + rx) * 4;
+        int gap = 0;
+        for (int c = 0; c < 4; ++c)
+            gap = std::max(gap, std::abs(int(p[c]) - int(q[c])));
+        return gap;
+    };
+    int worst = 0;
+    for (int y = 0; y < drawn.height; ++y) {
+        for (int x = 0; x < drawn.width; ++x) {
+            int best = 255;
+            for (int dy = -1; dy <= 1; ++dy) {
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int rx = std::clamp(x + dx, 0, drawn.width - 1);
+                    const int ry = std::clamp(y + dy, 0, drawn.height - 1);
+                    best = std::min(best, channelGap(x, y, rx, ry));
+                }
+            }
+            worst = std::max(worst, best);
+        }
+    }
+    return worst;
+}
+
+TEST(OpaqueParts, DrawnApartTheFrameIsTheSameAsDrawnWhole) {
+    static const qbwindow::XServer server;
+    ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+    const auto picture = ringedPicture();
+    int compared = 0;
+    for (const std::string name : {"opengl", "opengles2"}) {
+        sdl::WindowConfig config;
+        config.renderer = name;
+        const auto window = sdl::Window::open(config, "opaque parts " + name);
+        if (window == nullptr || window->rendererName() != name)
+            continue;  // not on this machine
+        SCOPED_TRACE(name);
+        auto& renderer = static_cast<sdl::GeometryRenderer&>(*window->renderer());
+        const auto frame = [&](bool apart) {
+            renderer.setDrawingOpaqueParts(apart);
+            const uint64_t before = renderer.drawCalls();
+            renderer.beginFrame({60, 60, 60, 255});
+            drawStripes(renderer);
+            for (const Placing& p : kPlacings)
+                drawPicture(renderer, *picture, p.centre, p.size, p.degrees, p.flipped, p.tint);
+            renderer.endFrame();
+            return std::make_pair(renderer.readPixels(), renderer.drawCalls() - before);
+        };
+        const auto [whole, wholeDraws] = frame(false);
+        const auto [apart, apartDraws] = frame(true);
+        ASSERT_EQ(whole.width, apart.width);
+        ASSERT_EQ(whole.rgba.size(), apart.rgba.size());
+        EXPECT_GT(apartDraws, wholeDraws) << "nothing was drawn apart";
+        // Unblended and blended fills of an opaque texel may round a step apart.
+        EXPECT_LE(worstMismatch(whole, apart), 2);
+        ++compared;
+    }
+    EXPECT_GT(compared, 0) << "no GL renderer started";
+}
+
+}  // namespace
