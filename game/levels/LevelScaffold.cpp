@@ -19,9 +19,11 @@ engine::Vec2 windowCentre() {
 
 }  // namespace
 
-LevelScaffold::LevelScaffold(const LevelWiring& wiring, const ToolTrayTable& table)
+LevelScaffold::LevelScaffold(const LevelWiring& wiring, const ToolTrayTable* table)
     : wiring_(wiring) {
-    tray.emplace(*this, table);
+    if (table == nullptr)
+        return;
+    tray.emplace(*this, *table);
     tray->toolAction = [this](int k) { trayToolAction(k); };
     tray->allToolsPlaced = [this] { allToolsPlaced(); };
 }

@@ -58,7 +58,10 @@ class LevelScaffold : public engine::Layer {
 
   protected:
     explicit LevelScaffold(const LevelWiring& wiring) : wiring_(wiring) {}
-    LevelScaffold(const LevelWiring& wiring, const ToolTrayTable& table);
+    LevelScaffold(const LevelWiring& wiring, const ToolTrayTable& table)
+        : LevelScaffold(wiring, &table) {}
+    // A null table: no tray.
+    LevelScaffold(const LevelWiring& wiring, const ToolTrayTable* table);
 
     // Engine layer, exit flag, step counter, settings panel and hand. False when the engine
     // refuses one of the layers.

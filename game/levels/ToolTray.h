@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string_view>
@@ -141,6 +142,18 @@ struct ExtraPiece {
     int zOrder;
 };
 
+// A change to one outline or placed item right after the rows are made, for the few that do
+// not follow their row's pattern.
+struct RowTweak {
+    enum class Row : uint8_t { Outline, Piece };
+    Row row = Row::Piece;
+    int number = 0;
+    std::string_view picture{};  // another picture
+    std::optional<engine::Vec2> anchor{};
+    std::optional<int> zOrder{};
+    float raisedBy = 0.0f;  // pixels, added after scaling
+};
+
 // A level's whole tray: its pictures and z-orders and its tools in order (tool 1 first).
 struct ToolTrayTable {
     std::string_view introPopup{};
@@ -151,7 +164,10 @@ struct ToolTrayTable {
     int stepWhenDone = 0;  // `step` once the last tool is placed
     std::span<const TrayTool> tools{};
     TargetRows targets{};  // none (no patterns): the level makes its own outlines
+    std::span<const RowTweak> tweaks{};
     std::span<const ExtraPiece> extras{};
+    // Outlines shown and hidden with a tool's own (its `alsoShown`), made after the extras.
+    std::span<const ExtraPiece> extraShadows{};
 
     int toolCount() const { return static_cast<int>(tools.size()); }
     bool hasTool(int number) const { return number >= 1 && number <= toolCount(); }

@@ -57,11 +57,28 @@ void TrayCycle::addOutlinesAndPieces() {
     const TargetRows& rows = table_.targets;
     addOutlinesAndPieces(rows.shadowPattern, rows.piecePattern, rows.points, rows.shadowZ,
                          rows.pieceZ);
+    for (const RowTweak& tweak : table_.tweaks)
+        applyTweak(tweak);
+}
+
+void TrayCycle::applyTweak(const RowTweak& tweak) {
+    engine::Sprite* sprite =
+        tweak.row == RowTweak::Row::Piece ? placedItems[tweak.number] : toolShadows[tweak.number];
+    if (!tweak.picture.empty())
+        sprite->setTexture(std::string(tweak.picture));
+    if (tweak.anchor)
+        sprite->setAnchorPoint(*tweak.anchor);
+    if (tweak.zOrder)
+        sprite->setLocalZOrder(*tweak.zOrder);
+    if (tweak.raisedBy != 0.0f)
+        sprite->setPositionY(sprite->getPositionY() + tweak.raisedBy);
 }
 
 void TrayCycle::addExtraPieces() {
     for (const ExtraPiece& extra : table_.extras)
         extraPieces.add(level_.addHidden(extra.picture, extra.at, extra.zOrder));
+    for (const ExtraPiece& shadow : table_.extraShadows)
+        extraShadows.add(level_.addHidden(shadow.picture, shadow.at, shadow.zOrder));
 }
 
 void TrayCycle::addTrayTools() {

@@ -42,9 +42,9 @@ class TrayCycle {
     // Outline i and placed item i for i = 1, 2, ...: pictures formatted with i, outline first.
     void addOutlinesAndPieces(const char* shadowPattern, const char* piecePattern,
                               std::span<const TargetPoints> targets, int shadowZ, int pieceZ);
-    // The same from the table's rows.
+    // The same from the table's rows, then the table's tweaks.
     void addOutlinesAndPieces();
-    // The table's extra pieces, hidden, in their order.
+    // The table's extra pieces, hidden, in their order, then its extra outlines.
     void addExtraPieces();
     // Every tool of the table, waiting under the tray on its side.
     void addTrayTools();
@@ -75,6 +75,7 @@ class TrayCycle {
     void runTrayExit(const TrayExit& exit, std::function<void()> next);
 
   private:
+    void applyTweak(const RowTweak& tweak);
     bool trayToolHeld() const;
     void placeTrayTool(int k);
     void showNumbered(const NumberedSprites& row, const Numbers& numbers, float scale) const;

@@ -51,14 +51,14 @@ TEST_F(Level3Journey, FromTheListToTheRainbowThenPlaysAgain) {
     enterLevel("Level_3");
     const auto* first = h.runningLayer<Level_3>();
     playLevel3(true);
-    EXPECT_EQ(first->lightSwitch->getFileName(), "L3_Switch_on.png");
+    EXPECT_EQ(first->rainbowSwitch().lightSwitch->getFileName(), "L3_Switch_on.png");
 
     h.tap(kPopupReplay);
     h.advance(1.0);
     EXPECT_EQ(count("scene", "Level_3"), 2);
     const auto* fresh = h.runningLayer<Level_3>();
     EXPECT_EQ(fresh->step, 1);
-    EXPECT_FLOAT_EQ(fresh->lightSwitch->getScale(), 0.0f);
+    EXPECT_FLOAT_EQ(fresh->rainbowSwitch().lightSwitch->getScale(), 0.0f);
     EXPECT_FALSE(fresh->tray->toolTray->isFlippedX());
     EXPECT_EQ(fresh->tray->trayTools[4]->getPosition(), (Vec2{1161, 504}));
     playLevel3(false);

@@ -20,6 +20,7 @@ const Vec2 kTable{640, 200};
 class Level3Test : public TrayLevelFixture<Level_3> {
   protected:
     const engine::Sprite* handSprite() const { return L3_hand->handSprite; }
+    const RainbowSwitch& lights() const { return level->rainbowSwitch(); }
 };
 
 TEST_F(Level3Test, EveryObjectStandsWhereTheLayoutPutsIt) {
@@ -61,9 +62,9 @@ TEST_F(Level3Test, EveryObjectStandsWhereTheLayoutPutsIt) {
         {"item 2", level->tray->placedItems[2], "L3_dish_item_2.png", {793, 382}, 0.0f, centre, 0},
         {"item 3", level->tray->placedItems[3], "L3_dish_item_3.png", {197, 405}, 0.0f, centre, 0},
         {"item 4", level->tray->placedItems[4], "L3_dish_item_4.png", {225, 508}, 0.0f, centre, 0},
-        {"switch", level->lightSwitch, "L3_Switch_off.png", {199, 579}, 0.0f, centre, 0},
-        {"beam", level->lightBeam, "L3_Light_shadow.png", {237, 508}, 0.0f, {0, 0.84f}, 0},
-        {"rainbow", level->rainbow, "L3_Rainbow_light.png", {482, 271}, 0.0f, {0.15f, 0.15f}, 0},
+        {"switch", lights().lightSwitch, "L3_Switch_off.png", {199, 579}, 0.0f, centre, 0},
+        {"beam", lights().lightBeam, "L3_Light_shadow.png", {237, 508}, 0.0f, {0, 0.84f}, 0},
+        {"rainbow", lights().rainbow, "L3_Rainbow_light.png", {482, 271}, 0.0f, {0.15f, 0.15f}, 0},
         {"tool 1", level->tray->trayTools[1], "L3_dish_item_1.png", {-137, 504}, 0.75f, centre, 5},
         {"tool 2", level->tray->trayTools[2], "L3_dish_item_2.png", {-137, 504}, 0.35f, centre, 5},
         {"tool 3", level->tray->trayTools[3], "L3_dish_item_3.png", {1161, 504}, 0.7f, centre, 5},
@@ -84,9 +85,9 @@ TEST_F(Level3Test, EveryObjectStandsWhereTheLayoutPutsIt) {
                                                        level->tray->itemPopup,
                                                        level->tray->placedItems[1],
                                                        level->tray->placedItems[4],
-                                                       level->lightSwitch,
-                                                       level->lightBeam,
-                                                       level->rainbow};
+                                                       lights().lightSwitch,
+                                                       lights().lightBeam,
+                                                       lights().rainbow};
     for (size_t i = 1; i < inDrawOrder.size(); ++i)
         EXPECT_LT(rank(inDrawOrder[i - 1]), rank(inDrawOrder[i])) << i;
     EXPECT_LT(rank(level->tray->toolTray), rank(level->tray->trayTools[1]));
@@ -141,13 +142,13 @@ TEST_F(Level3Test, TheSwitchShowsWithTheLastToolAndNothingElseCanBeTaken) {
     waitUntilArmed(4);
     // Hidden, the switch has an empty box: a tap on its place does nothing.
     h.tap(kSwitch);
-    EXPECT_EQ(level->lightSwitch->getFileName(), "L3_Switch_off.png");
-    EXPECT_EQ(level->lightSwitch->getOpacity(), LevelScaffold::kIdle);
+    EXPECT_EQ(lights().lightSwitch->getFileName(), "L3_Switch_off.png");
+    EXPECT_EQ(lights().lightSwitch->getOpacity(), LevelScaffold::kIdle);
 
     dropAt(level->tray->toolShadows[4]->getPosition());
     const double hit = h.gameSeconds();
     EXPECT_EQ(level->step, 4);
-    EXPECT_FLOAT_EQ(level->lightSwitch->getScale(), averageRatio());
+    EXPECT_FLOAT_EQ(lights().lightSwitch->getScale(), averageRatio());
     EXPECT_FLOAT_EQ(level->tray->placedItems[4]->getScale(), averageRatio());
     advanceTo(hit, 0.2 + kStep);
     EXPECT_EQ(level->tray->toolTray->getPosition(), (Vec2{1224, 500}));
@@ -156,7 +157,7 @@ TEST_F(Level3Test, TheSwitchShowsWithTheLastToolAndNothingElseCanBeTaken) {
     EXPECT_EQ(handSprite()->getOpacity(), 0);
     advanceTo(hit, 1.3);
     EXPECT_GT(handSprite()->getOpacity(), 0);
-    EXPECT_EQ(handSprite()->getPosition(), level->lightSwitch->getPosition());
+    EXPECT_EQ(handSprite()->getPosition(), lights().lightSwitch->getPosition());
     EXPECT_FLOAT_EQ(handSprite()->getRotation(), 15.0f);
 
     const int entries = played("entry_Sound.mp3");
@@ -168,7 +169,7 @@ TEST_F(Level3Test, TheSwitchShowsWithTheLastToolAndNothingElseCanBeTaken) {
     }
     h.advance(2.0);
     EXPECT_EQ(played("entry_Sound.mp3"), entries);
-    EXPECT_EQ(level->lightSwitch->getFileName(), "L3_Switch_off.png");
+    EXPECT_EQ(lights().lightSwitch->getFileName(), "L3_Switch_off.png");
 }
 
 TEST_F(Level3Test, TheSwitchLightsTheBeamThenTheRainbowThenStarsThenThePopup) {
@@ -177,21 +178,21 @@ TEST_F(Level3Test, TheSwitchLightsTheBeamThenTheRainbowThenStarsThenThePopup) {
     h.advance(1.5);
     const double tapped = h.gameSeconds();
     h.tap(kSwitch);
-    EXPECT_EQ(level->lightSwitch->getFileName(), "L3_Switch_on.png");
-    EXPECT_EQ(level->lightSwitch->getOpacity(), LevelScaffold::kArmed);
+    EXPECT_EQ(lights().lightSwitch->getFileName(), "L3_Switch_on.png");
+    EXPECT_EQ(lights().lightSwitch->getOpacity(), LevelScaffold::kArmed);
     EXPECT_EQ(handSprite()->getOpacity(), 0);
     EXPECT_EQ(handSprite()->getPosition(), kParkedPosition);
 
     advanceTo(tapped, 0.3);
-    EXPECT_GT(level->lightBeam->getScaleX(), 0.2f);
-    EXPECT_LT(level->lightBeam->getScaleX(), 0.8f);
-    EXPECT_FLOAT_EQ(level->rainbow->getScaleX(), 0.0f);
+    EXPECT_GT(lights().lightBeam->getScaleX(), 0.2f);
+    EXPECT_LT(lights().lightBeam->getScaleX(), 0.8f);
+    EXPECT_FLOAT_EQ(lights().rainbow->getScaleX(), 0.0f);
     advanceTo(tapped, 0.6 + kStep);
-    EXPECT_FLOAT_EQ(level->lightBeam->getScaleX(), widthRatio());
-    EXPECT_FLOAT_EQ(level->lightBeam->getScaleY(), heightRatio());
+    EXPECT_FLOAT_EQ(lights().lightBeam->getScaleX(), widthRatio());
+    EXPECT_FLOAT_EQ(lights().lightBeam->getScaleY(), heightRatio());
     advanceTo(tapped, 0.7);
-    EXPECT_GT(level->rainbow->getScaleX(), 0.0f);
-    EXPECT_LT(level->rainbow->getScaleX(), 1.0f);
+    EXPECT_GT(lights().rainbow->getScaleX(), 0.0f);
+    EXPECT_LT(lights().rainbow->getScaleX(), 1.0f);
 
     // A second tap changes nothing.
     const auto sounds = h.sounds().size();
@@ -199,7 +200,7 @@ TEST_F(Level3Test, TheSwitchLightsTheBeamThenTheRainbowThenStarsThenThePopup) {
     EXPECT_EQ(h.sounds().size(), sounds);
 
     advanceTo(tapped, 0.9 + kStep);
-    EXPECT_FLOAT_EQ(level->rainbow->getScaleX(), widthRatio());
+    EXPECT_FLOAT_EQ(lights().rainbow->getScaleX(), widthRatio());
     EXPECT_EQ(played("tool_particle.mp3"), 4);
     EXPECT_EQ(L3_star, nullptr);
     advanceTo(tapped, 3.0);

@@ -128,8 +128,8 @@ std::vector<ScreenAim> makeAims() {
             addDrag(o, s.cutter, s.cutLine);
     }));
     // The light switch shows once every tool stands on the table; it answers at 255.
-    aims.push_back(
-        aimAt<Level_3>("", 1.0, [](Level_3& s, Offers& o) { addTap(o, s.lightSwitch); }));
+    aims.push_back(aimAt<Level_3>(
+        "", 1.0, [](Level_3& s, Offers& o) { addTap(o, s.rainbowSwitch().lightSwitch); }));
     // Once the belt is on, the crank turns under a finger going round it.
     aims.push_back(aimAt<Level_4>("", 1.0, [](Level_4& s, Offers& o) {
         Vec2 centre;

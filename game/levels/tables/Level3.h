@@ -5,6 +5,7 @@
 #include <array>
 
 #include "levels/LevelValue.h"
+#include "levels/pieces/RainbowSwitch.h"
 
 namespace level3 {
 
@@ -42,6 +43,17 @@ constexpr std::array<TrayTool, 4> kTools{{
      .exit = {{slideTo(kRightSide.trayWaiting, 0.2)}, AfterHit::Finale}},
 }};
 
+// The disc has a picture of its own; the lamp's outline stands 90 pixels above the lamp.
+constexpr std::array<RowTweak, 2> kTweaks{
+    {{.row = RowTweak::Row::Piece, .number = 1, .picture = "L3_CD.png"},
+     {.row = RowTweak::Row::Outline, .number = 2, .raisedBy = 90.0f}}};
+
+constexpr std::array<PieceMaker, 1> kPieces{&makePiece<RainbowSwitch>};
+
+constexpr std::array kSetUp{setup::kRoom,    setup::kTrayPopups, setup::kOutlinesAndPieces,
+                            setup::piece(1), setup::kTrayTools,  setup::kInput,
+                            setup::kSqueeze};
+
 }  // namespace level3
 
 inline constexpr ToolTrayTable kLevel3Tray{
@@ -52,7 +64,8 @@ inline constexpr ToolTrayTable kLevel3Tray{
     .missZ = 5,
     .stepWhenDone = 4,
     .tools = level3::kTools,
-    .targets = {"L3_tool_%d_shadow.png", "L3_dish_item_%d.png", level3::kTargets, 10, 0}};
+    .targets = {"L3_tool_%d_shadow.png", "L3_dish_item_%d.png", level3::kTargets, 10, 0},
+    .tweaks = level3::kTweaks};
 
 // Level 3's overlays while its scene runs (raw, non-owning).
 inline setting_panel* L3_setting = nullptr;
@@ -65,5 +78,9 @@ inline constexpr LevelWiring kLevel3Wiring{.settingGlobal = &L3_setting,
                                            .room = kTrayRoom,
                                            .firstStep = 1};
 
-inline constexpr LevelValue kLevel3{
-    .name = "Level_3", .card = "Level_3.png", .wiring = kLevel3Wiring, .tray = &kLevel3Tray};
+inline constexpr LevelValue kLevel3{.name = "Level_3",
+                                    .card = "Level_3.png",
+                                    .wiring = kLevel3Wiring,
+                                    .tray = &kLevel3Tray,
+                                    .setUp = level3::kSetUp,
+                                    .pieces = level3::kPieces};

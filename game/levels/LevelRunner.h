@@ -1,0 +1,52 @@
+#pragma once
+// Plays any level's value: runs the set-up steps the value lists, owns the level's pieces and
+// asks them about every touch before the tray. A level class is this runner given its value.
+
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include "levels/LevelPiece.h"
+#include "levels/LevelScaffold.h"
+#include "levels/LevelValue.h"
+
+class LevelRunner : public LevelScaffold {
+  public:
+    explicit LevelRunner(const LevelValue& value);
+    bool init() override;
+
+    // The item popup, then the pieces in the value's order, then the tray's tool.
+    bool onTouchesBegan(engine::Touch* touch, engine::Event* event) override;
+    void onTouchesMoved(engine::Touch* touch, engine::Event* event) override;
+    void onTouchesEnded(engine::Touch* touch, engine::Event* event) override;
+    void onTouchesCancelled(engine::Touch* touch, engine::Event* event) override;
+
+    // The level-complete popup over the level.
+    virtual void levelComplate();
+    // The value's finale: the hand's stars, then levelComplate when its popup is due.
+    void playFinale();
+
+    const LevelValue& value() const { return value_; }
+    // The level's piece of type P (the first, if it lists several).
+    template <class P>
+    P& piece() const {
+        for (const auto& piece : pieces_) {
+            if (auto* found = dynamic_cast<P*>(piece.get()))
+                return *found;
+        }
+        throw std::logic_error("the level has no such piece");
+    }
+
+    using LevelScaffold::addHidden;
+    using LevelScaffold::hand;
+
+  protected:
+    void trayToolAction(int k) override;
+    void allToolsPlaced() override;
+
+  private:
+    void runStep(const SetUpStep& step);
+
+    const LevelValue& value_;
+    std::vector<std::unique_ptr<LevelPiece>> pieces_;
+};
