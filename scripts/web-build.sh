@@ -16,7 +16,9 @@ if ! command -v emcmake >/dev/null; then
     exit 1
 fi
 prefix=$(scripts/web-deps.sh)
-# Debian's emscripten runs its JavaScript tools with Debian's node modules.
+# Debian's emscripten runs on Debian's python (not a version manager's slower shim) and its
+# JavaScript tools with Debian's node modules.
+[[ -z "${EMSDK_PYTHON:-}" && -x /usr/bin/python3 ]] && export EMSDK_PYTHON=/usr/bin/python3
 export NODE_PATH=${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs
 
 # Only the assets of the desktop build are needed: the tools that make them run natively.
