@@ -3,11 +3,13 @@
 // then played on in real time through the window's own frame loop.
 //
 //   qb_window_bench WxH bare SECONDS
-//   qb_window_bench WxH SCRIPT AT SECONDS
+//   qb_window_bench WxH SCRIPT AT SECONDS [full]
 //
-// The game's steps before game second AT are taken at once, undrawn; from there the window loop
-// runs in real time for SECONDS of game time (or four times that of wall time, whichever comes
-// first). Prints one line: `frame_ms_median=X game_per_wall=G frames=N scale=R scene=S`.
+// The game's steps until a second before game second AT are taken at once, undrawn; from there
+// the window loop runs in real time, so the drawing size has settled as a player's would, and
+// from AT on it is measured for SECONDS of game time (or four times that of wall time, whichever
+// comes first). `full`: every frame drawn at the window's size, never smaller. Prints one line:
+// `frame_ms_median=X game_per_wall=G frames=N scale=R scene=S`.
 #include <SDL.h>
 
 #include <algorithm>
@@ -110,7 +112,8 @@ class Moment : public desktop::WindowedGame {
   public:
     Moment(services::InputScript script, double at, double seconds)
         : script_(std::move(script)),
-          momentTick_(services::ScriptPlayer::dueTick(at)),
+          jumpTick_(services::ScriptPlayer::dueTick(std::max(0.0, at - kSettleSeconds))),
+          momentTick_(std::max(jumpTick_ + 1, services::ScriptPlayer::dueTick(at))),
           seconds_(seconds) {}
 
     void windowOpened(sdl::Window& window, engine::Services& services) override {
@@ -129,7 +132,7 @@ class Moment : public desktop::WindowedGame {
 
     bool beforeTick(desktop::WindowLoop& loop) override {
         if (target_->skipped == 0) {
-            while (target_->ticks() < momentTick_) {
+            while (target_->ticks() < jumpTick_) {
                 player_->injectDue();
                 ++target_->skipped;
                 window_->setDiscarding(true);
@@ -138,19 +141,20 @@ class Moment : public desktop::WindowedGame {
             window_->setDiscarding(false);
         }
         player_->injectDue();
-        if (loop.ticks() == kSettleTicks)
+        if (target_->ticks() == momentTick_) {
+            loop.forgetFrames();
             measureStart_ = WallClock::now();
-        if (loop.ticks() > kSettleTicks) {
+        }
+        if (target_->ticks() > momentTick_) {
             wall_ = secondsSince(measureStart_);
-            const double game = double(loop.ticks() - kSettleTicks) / 60.0;
-            if (game >= seconds_ || wall_ >= 4.0 * seconds_)
+            if (measuredGameSeconds() >= seconds_ || wall_ >= 4.0 * seconds_)
                 return false;
         }
         return true;
     }
 
     void ended(desktop::WindowLoop& loop) override {
-        const double game = double(loop.ticks() - kSettleTicks) / 60.0;
+        const double game = measuredGameSeconds();
         const std::string scene = loop.director().getRunningSceneName();
         const auto summary = loop.stats().summaryOf(scene);
         std::printf("frame_ms_median=%.2f game_per_wall=%.2f frames=%llu scale=%.2f scene=%s\n",
@@ -161,9 +165,11 @@ class Moment : public desktop::WindowedGame {
     }
 
   private:
-    // The measurement starts a few ticks after the jump, once the loop's clock has settled.
-    static constexpr uint64_t kSettleTicks = 12;
+    // Played in real time before the moment: the clock and the drawing size settle.
+    static constexpr double kSettleSeconds = 1.0;
+    double measuredGameSeconds() const { return double(target_->ticks() - momentTick_) / 60.0; }
     services::InputScript script_;
+    uint64_t jumpTick_;
     uint64_t momentTick_;
     double seconds_;
     sdl::Window* window_ = nullptr;
@@ -175,7 +181,8 @@ class Moment : public desktop::WindowedGame {
     double wall_ = 0.0;
 };
 
-int runMoment(int width, int height, const std::string& scriptPath, double at, double seconds) {
+int runMoment(int width, int height, const std::string& scriptPath, double at, double seconds,
+              bool full) {
     services::InputScript script;
     if (scriptPath != "-") {
         auto loaded = services::loadInputScript(scriptPath);
@@ -192,6 +199,7 @@ int runMoment(int width, int height, const std::string& scriptPath, double at, d
     options.windowHeight = height;
     options.windowGiven = true;
     options.mute = true;
+    options.drawSmallerWhenSlow = !full;
     services::StderrLogSink log;
     services::DesktopFileSystem files(
         services::resolveAssetDir(std::nullopt, services::executableDir()),
@@ -220,12 +228,14 @@ int main(int argc, char** argv) {
     int height = 0;
     if (argc < 4 || std::sscanf(argv[1], "%dx%d", &width, &height) != 2 || width <= 0 ||
         height <= 0) {
-        std::fprintf(stderr, "usage: qb_window_bench WxH bare SECONDS | WxH SCRIPT AT SECONDS\n");
+        std::fprintf(stderr,
+                     "usage: qb_window_bench WxH bare SECONDS | WxH SCRIPT AT SECONDS [full]\n");
         return 2;
     }
     if (std::string(argv[2]) == "bare")
         return runBare(width, height, std::atof(argv[3]));
     if (argc < 5)
         return 2;
-    return runMoment(width, height, argv[2], std::atof(argv[3]), std::atof(argv[4]));
+    const bool full = argc > 5 && std::string(argv[5]) == "full";
+    return runMoment(width, height, argv[2], std::atof(argv[3]), std::atof(argv[4]), full);
 }

@@ -3,7 +3,9 @@
 # opaque full-window picture per frame, and the heaviest moment of every level and of the run,
 # at three window sizes and 1, 2 and all rasterizer threads (LP_NUM_THREADS). Prints per row the
 # median frame ms (median of RUNS runs, with their spread), the ratio to the bare window at the
-# same size and threads, and the game seconds per wall second.
+# same size and threads, and the game seconds per wall second. A scene is measured as a player
+# gets it (drawn smaller while frames run long: the scale column is the drawn width's share) and,
+# in a window larger than the design size, again with every frame drawn at the window's size.
 #
 #   bench/window_bench.sh [BUILD]            # default build (Release, as ./run makes it)
 #   RUNS=5 BENCH_DISPLAY=:90 bench/window_bench.sh
@@ -60,30 +62,37 @@ moments=(
     "run $work/run.txt 48.0 2.0"                      # the car running and jumping
 )
 
-# "median_ms spread_ms game_per_wall": the runs' median, max - min, and the slowest clock.
+# "median_ms spread_ms game_per_wall scale": the runs' median, max - min, the slowest clock and
+# the smallest drawing scale (the drawn width over the window's, on average over a run).
 measure() {
-    local times=() clocks=()
+    local times=() clocks=() scales=()
     for ((r = 0; r < runs; r++)); do
         local line
         line=$(timeout 120 "$binary" "$@" 2>/dev/null | grep '^frame_ms_median=' || true)
         [[ -z $line ]] && { echo "failed"; return; }
         times+=("$(sed 's/.*frame_ms_median=\([0-9.]*\).*/\1/' <<<"$line")")
         clocks+=("$(sed 's/.*game_per_wall=\([0-9.]*\).*/\1/' <<<"$line")")
+        scales+=("$(sed 's/.* scale=\([0-9.]*\).*/\1/' <<<"$line")")
     done
     local sorted
     sorted=$(printf '%s\n' "${times[@]}" | sort -g)
-    awk -v n="$runs" -v clocks="${clocks[*]}" '
+    awk -v n="$runs" -v clocks="${clocks[*]}" -v scales="${scales[*]}" '
         { t[NR] = $1 }
         END {
             split(clocks, c, " "); low = c[1]
             for (i in c) if (c[i] + 0 < low + 0) low = c[i]
-            printf "%s %.1f %s\n", t[int(n / 2) + 1], t[NR] - t[1], low
+            split(scales, s, " "); least = s[1]
+            for (i in s) if (s[i] + 0 < least + 0) least = s[i]
+            printf "%s %.1f %s %s\n", t[int(n / 2) + 1], t[NR] - t[1], low, least
         }' <<<"$sorted"
 }
 
-printf '| size | threads | scene | frame ms (spread) | ratio to bare | game s per wall s |\n'
-printf '|---|---|---|---|---|---|\n'
+printf '| size | threads | scene | frame ms (spread) | scale | ratio to bare | game s per wall s '
+printf '| full size ms (spread) | full size ratio |\n'
+printf '|---|---|---|---|---|---|---|---|---|\n'
 for size in $sizes; do
+    larger=0
+    [[ $size != 1024x768 ]] && larger=1
     for t in $threads; do
         if [[ $t == all ]]; then
             unset LP_NUM_THREADS
@@ -93,20 +102,28 @@ for size in $sizes; do
             label=$t
         fi
         read -r bare bareSpread _ <<<"$(measure "$size" bare 2)"
-        printf '| %s | %s | bare window | %.1f (%.1f) | 1.0x | 1.00 |\n' "$size" "$label" \
-            "$bare" "$bareSpread"
+        printf '| %s | %s | bare window | %.1f (%.1f) | 1.00 | 1.0x | 1.00 | | |\n' "$size" \
+            "$label" "$bare" "$bareSpread"
         for m in "${moments[@]}"; do
             read -r name script at seconds <<<"$m"
             [[ " $wanted " == *" $name "* ]] || continue
-            read -r ms spread clock <<<"$(measure "$size" "$script" "$at" "$seconds")"
+            read -r ms spread clock scale <<<"$(measure "$size" "$script" "$at" "$seconds")"
             if [[ $ms == failed ]]; then
-                printf '| %s | %s | %s | failed | | |\n' "$size" "$label" "$name"
+                printf '| %s | %s | %s | failed | | | | | |\n' "$size" "$label" "$name"
                 continue
             fi
+            # At the design size nothing is drawn smaller: the full size is the same row.
+            full=$ms fullSpread=$spread
+            if ((larger)); then
+                read -r full fullSpread _ <<<"$(measure "$size" "$script" "$at" "$seconds" full)"
+            fi
             awk -v s="$size" -v l="$label" -v n="$name" -v ms="$ms" -v sp="$spread" \
-                -v b="$bare" -v c="$clock" 'BEGIN {
-                    printf "| %s | %s | %s | %.1f (%.1f) | %.1fx | %.2f |\n", s, l, n, ms, sp,
-                        ms / b, c
+                -v b="$bare" -v c="$clock" -v sc="$scale" -v f="$full" -v fs="$fullSpread" \
+                'BEGIN {
+                    printf "| %s | %s | %s | %.1f (%.1f) | %.2f | %.1fx | %.2f", s, l, n, ms, sp,
+                        sc, ms / b, c
+                    if (f == "failed") printf " | failed | |\n"
+                    else printf " | %.1f (%.1f) | %.1fx |\n", f, fs, f / b
                 }'
         done
     done

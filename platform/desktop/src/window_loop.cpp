@@ -249,8 +249,9 @@ void WindowLoop::noteLostTime(double droppedSeconds, bool runEnded) {
 void WindowLoop::chooseDrawnSize(int due) {
     const engine::Size frame = window_.frameSize();
     drawScale_.setWindow(frame);
-    window_.setDrawnSize(
-        screenshots_.isDueBy(ticks_ + static_cast<uint64_t>(due)) ? frame : drawScale_.drawnSize());
+    const bool whole =
+        !options_.drawSmallerWhenSlow || screenshots_.isDueBy(ticks_ + static_cast<uint64_t>(due));
+    window_.setDrawnSize(whole ? frame : drawScale_.drawnSize());
 }
 
 // A frame is the steps it took, its drawing and its present.

@@ -33,6 +33,8 @@ struct Options {
     int bannerPx = 0;
     bool mute = false;
     bool stats = false;
+    // Frames over budget are drawn smaller; off, every frame is drawn at the window's size.
+    bool drawSmallerWhenSlow = true;
     bool help = false;
     std::optional<std::string> tourDir;  // --tour DIR: the whole game played into DIR
 };

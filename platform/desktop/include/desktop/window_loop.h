@@ -50,6 +50,8 @@ class WindowLoop : public services::ScriptTarget {
     void close() { quit_ = true; }
     // Every presented frame so far, by scene.
     const services::FrameStats& stats() const { return stats_; }
+    // The frames so far are forgotten (a measurement starts here).
+    void forgetFrames() { stats_ = {}; }
     // The F3 readout of the running scene's figures.
     void toggleReadout();
     bool isReadoutShown() const { return readout_ != nullptr; }
