@@ -72,6 +72,19 @@ TEST_F(WindowDrawing, ASmallerDrawingIsCopiedUpToTheWholeFrame) {
     }
 }
 
+TEST_F(WindowDrawing, TheCopyUpBlendsAcrossAnEdgeOnlyWhenFiltered) {
+    // The red half ends at drawn column 511: frame column 1023 lies a quarter past its centre.
+    window->setDrawnSize({1024, 768});
+    const engine::Color4B edge = at(drawHalfRed(*window), 1023, 400);
+    EXPECT_GT(edge.r, 0);
+    EXPECT_LT(edge.r, 255);
+    window->setCopyFiltered(false);
+    EXPECT_EQ(at(drawHalfRed(*window), 1023, 400), kRed);
+    EXPECT_EQ(at(drawHalfRed(*window), 1024, 400), kBlack);
+    window->setCopyFiltered(true);
+    EXPECT_EQ(at(drawHalfRed(*window), 1023, 400), edge);
+}
+
 TEST_F(WindowDrawing, OverlaysAfterASmallerFrameDrawAtTheFramesSize) {
     window->setDrawnSize({1024, 768});
     engine::Renderer& r = *window->renderer();

@@ -252,6 +252,7 @@ void WindowLoop::chooseDrawnSize(int due) {
     const bool whole =
         !options_.drawSmallerWhenSlow || screenshots_.isDueBy(ticks_ + static_cast<uint64_t>(due));
     window_.setDrawnSize(whole ? frame : drawScale_.drawnSize());
+    window_.setCopyFiltered(drawScale_.filteredCopy());
 }
 
 // A frame is the steps it took, its drawing and its present.

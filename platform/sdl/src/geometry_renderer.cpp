@@ -183,11 +183,16 @@ void GeometryRenderer::chooseTarget(int outputWidth, int outputHeight) {
         if (haveW != w || haveH != h) {
             smaller.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
                                             SDL_TEXTUREACCESS_TARGET, w, h));
-            if (smaller != nullptr) {
-                // Copied up whole and opaque: no blending, filtered for the stretch.
+            if (smaller != nullptr)  // copied up whole and opaque: no blending
                 SDL_SetTextureBlendMode(smaller.get(), SDL_BLENDMODE_NONE);
-                SDL_SetTextureScaleMode(smaller.get(), SDL_ScaleModeLinear);
-            }
+        }
+        // Set before drawing into it: a change while the last copy from it is still being
+        // rasterized would wait for that copy.
+        const SDL_ScaleMode copyMode = copyFiltered_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
+        SDL_ScaleMode current = copyMode;
+        if (smaller != nullptr && SDL_GetTextureScaleMode(smaller.get(), &current) == 0 &&
+            current != copyMode) {
+            SDL_SetTextureScaleMode(smaller.get(), copyMode);
         }
         drawingSmaller_ =
             smaller != nullptr && SDL_SetRenderTarget(renderer_.get(), smaller.get()) == 0;

@@ -59,6 +59,8 @@ class GeometryRenderer : public engine::Renderer {
     // renderer can draw into a texture) and copied up to the output by endFrame, so what is
     // drawn after it (overlays) and what is read back are at full size. Zero: full size.
     void setDrawnSize(engine::Size pixels) { drawnSize_ = pixels; }
+    // Whether that copy up is filtered (smoother) or not (about half the cost).
+    void setCopyFiltered(bool filtered) { copyFiltered_ = filtered; }
     engine::Size drawnSize() const { return drawnSize_; }
     bool isDiscarding() const { return discarding_; }
     // Design units map onto what the renderer draws into now (after its target changed).
@@ -111,6 +113,7 @@ class GeometryRenderer : public engine::Renderer {
     bool copyRectangles_;
     bool discarding_ = false;
     bool drawsOpaqueParts_ = true;
+    bool copyFiltered_ = true;
     // SDL's first refusal of a draw or an upload is logged, not every frame's.
     bool refusalSaid_ = false;
     float scaleX_ = 1.0f;

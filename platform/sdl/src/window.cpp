@@ -520,6 +520,10 @@ void Window::setDrawnSize(engine::Size pixels) {
     impl_->renderer->setDrawnSize(pixels);
 }
 
+void Window::setCopyFiltered(bool filtered) {
+    impl_->renderer->setCopyFiltered(filtered);
+}
+
 engine::Size Window::drawnSize() const {
     return impl_->renderer->lastDrawnSize();
 }

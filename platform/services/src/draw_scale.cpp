@@ -53,10 +53,18 @@ bool DrawScale::addFrame(double seconds) {
     framesSeconds_ = 0.0;
     const engine::Size now = drawnSize();
     const double area = static_cast<double>(now.width) * now.height;
-    if (median > budget_)
-        return settle(area * kDownTo * budget_ / median);
-    if (median < kUpBelow * budget_ && level_ < 1.0)
-        return settle(area * std::min(kUpAtMost, kDownTo * budget_ / median));
+    if (median > budget_) {
+        if (settle(area * kDownTo * budget_ / median))
+            return true;
+        const bool wasFiltered = filtered_;
+        filtered_ = level_ > 0.0;  // already as small as it goes
+        return filtered_ != wasFiltered;
+    }
+    if (median < kUpBelow * budget_ && (level_ < 1.0 || !filtered_)) {
+        const bool refiltered = !filtered_;
+        filtered_ = true;
+        return settle(area * std::min(kUpAtMost, kDownTo * budget_ / median)) || refiltered;
+    }
     return false;
 }
 

@@ -34,13 +34,21 @@ TEST(DrawScale, SlowFramesDrawSmallerDownToTheDesignSizeAndRoomBringsItBack) {
     EXPECT_LE(first.width * first.height, 2048 * 1536 * 0.8 / 2.5);
     EXPECT_GT(first.width, 1024);
     EXPECT_NEAR(first.width / first.height, 4.0 / 3.0, 1e-3);
-    EXPECT_TRUE(judge(scale, 0.100));
+    // 1.5 budgets (a dozen of them, one judgement).
+    EXPECT_TRUE(judge(scale, 0.024));
     EXPECT_EQ(scale.drawnSize(), (engine::Size{1024, 768}));  // never below the design
     EXPECT_DOUBLE_EQ(scale.scale(), 0.5);
+    EXPECT_TRUE(scale.filteredCopy());
+    // Still slow there: the copy up goes unfiltered, once.
+    EXPECT_TRUE(judge(scale, 0.024));
+    EXPECT_FALSE(scale.filteredCopy());
     EXPECT_FALSE(judge(scale, 0.100));
+    EXPECT_EQ(scale.drawnSize(), (engine::Size{1024, 768}));
     EXPECT_FALSE(judge(scale, 0.012));  // under budget without room to spare: it stays
+    EXPECT_FALSE(scale.filteredCopy());
 
-    EXPECT_TRUE(judge(scale, 0.004));  // room: up, but not all the way at once
+    EXPECT_TRUE(judge(scale, 0.004));  // room: filtered and up, but not all the way at once
+    EXPECT_TRUE(scale.filteredCopy());
     EXPECT_GT(scale.drawnSize().width, 1024);
     EXPECT_LT(scale.drawnSize().width, 2048);
     for (int i = 0; i < 8; ++i)

@@ -84,6 +84,8 @@ class Window {
     // (when smaller than the frame, and the renderer can); the frame's size or zero draws it
     // whole. Overlays and read-back stay at the frame's size.
     void setDrawnSize(engine::Size pixels);
+    // Whether that copy up is filtered (smoother) or not (about half the cost).
+    void setCopyFiltered(bool filtered);
     // The size the last frame was drawn at, in pixels.
     engine::Size drawnSize() const;
     // A plain rectangle over the frame, in frame pixels (y down), unblended.

@@ -2,7 +2,9 @@
 // How much of a window's resolution to draw at: when frames stay over their budget the game is
 // drawn smaller, down to the design size, and scaled up to the window in one copy; when there is
 // room again it goes back up. Sizes in between are the design size moved part of the way toward
-// the window's: at the design size itself every picture lands texel for pixel.
+// the window's: at the design size itself every picture lands texel for pixel. When frames stay
+// over budget even there, the copy up stops filtering (its cost halves, at some smoothness),
+// until there is room again.
 
 #include <vector>
 
@@ -22,13 +24,16 @@ class DrawScale {
 
     // The window's size in pixels.
     void setWindow(engine::Size window);
-    // A presented frame's time, drawn at drawnSize(); true when the size changes for the next.
+    // A presented frame's time, drawn at drawnSize(); true when the size or the copy's filtering
+    // changes for the next.
     bool addFrame(double seconds);
     // The size to draw at, in pixels: the window's, or smaller (never below the design size,
     // nor above the window).
     engine::Size drawnSize() const;
     // The drawn width's share of the window's, for the statistics.
     double scale() const;
+    // Whether the copy of a smaller drawing up to the window is filtered.
+    bool filteredCopy() const { return filtered_; }
 
   private:
     engine::Size at(double level) const;
@@ -38,6 +43,7 @@ class DrawScale {
     engine::Size window_{0, 0};
     // 0: the design size, 1: the window's.
     double level_ = 1.0;
+    bool filtered_ = true;
     std::vector<double> frames_;
     double framesSeconds_ = 0.0;
 };
