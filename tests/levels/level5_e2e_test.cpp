@@ -68,7 +68,7 @@ TEST_F(Level5Journey, FromPageFiveToThePopupThenPlaysAgain) {
     playLevel5();
     const auto* first = h.runningLayer<Level_5>();
     ASSERT_NE(first, nullptr);
-    EXPECT_TRUE(first->bubbles->isActive());
+    EXPECT_TRUE(first->tankBubbles().bubbles->isActive());
 
     // The replay button takes the press; the finger comes up while the fade runs.
     h.touchDown(kPopupReplay);
@@ -79,7 +79,7 @@ TEST_F(Level5Journey, FromPageFiveToThePopupThenPlaysAgain) {
     const auto* fresh = h.runningLayer<Level_5>();
     ASSERT_NE(fresh, nullptr);
     EXPECT_EQ(fresh->step, 1);
-    EXPECT_FALSE(fresh->bubbles->isActive());
+    EXPECT_FALSE(fresh->tankBubbles().bubbles->isActive());
     EXPECT_FLOAT_EQ(fresh->tray->placedItems[7]->getScale(), 0.0f);
     playLevel5();
 }

@@ -64,6 +64,9 @@ class Level5Test : public LevelFixture {
         EXPECT_EQ(level->step, k);
     }
 
+    const TankBubbles& bubbling() const { return level->tankBubbles(); }
+    engine::Sprite* extraShadow() const { return level->tray->extraShadows[1]; }
+
     Level_5* level = nullptr;
     double start = 0.0;
 };
@@ -88,20 +91,20 @@ TEST_F(Level5Test, TheTableStandsInItsDrawingOrderAndTheEffectsWait) {
         {"tub rim", level->tray->extraPieces[2], {715, 342}, 2},
         {"second hose", level->tray->extraPieces[3], {501, 372}, 6},
         {"air pipe", level->tray->extraPieces[4], {715, 495}, 5},
-        {"second outline", level->extraShadow, {735, 449}, 15},
-        {"bubbles", level->bubbles, {715, 295}, 1},
-        {"fizz", level->beakerBubbles, {715, 418}, 1},
+        {"second outline", extraShadow(), {735, 449}, 15},
+        {"bubbles", bubbling().bubbles, {715, 295}, 1},
+        {"fizz", bubbling().beakerBubbles, {715, 418}, 1},
     }};
     for (const Placed& p : table) {
         EXPECT_EQ(p.node->getPosition(), p.at) << p.what;
         EXPECT_EQ(p.node->getLocalZOrder(), p.z) << p.what;
     }
     for (const auto* hidden :
-         {level->tray->placedItems[3], level->tray->extraPieces[2], level->extraShadow})
+         {level->tray->placedItems[3], level->tray->extraPieces[2], extraShadow()})
         EXPECT_FLOAT_EQ(hidden->getScale(), 0.0f);
-    EXPECT_FALSE(level->bubbles->isActive());
-    EXPECT_FALSE(level->beakerBubbles->isActive());
-    EXPECT_EQ(level->tray->extraShadows[1], level->extraShadow);
+    EXPECT_FALSE(bubbling().bubbles->isActive());
+    EXPECT_FALSE(bubbling().beakerBubbles->isActive());
+    EXPECT_EQ(level->tray->extraShadows.count(), 1);
     EXPECT_EQ(level->tray->toolTray->getLocalZOrder(), 10);
 
     constexpr std::array<float, 7> kToolScales{0.6f, 1, 0.7f, 1, 1, 1, 1};
@@ -118,23 +121,23 @@ TEST_F(Level5Test, ADropOnToolFoursSecondOutlineAloneOrBesideAnOutlineIsAMiss) {
     waitUntilArmed(4);
     const auto* first = level->tray->toolShadows[4];
     EXPECT_FLOAT_EQ(first->getScale(), averageRatio());
-    EXPECT_FLOAT_EQ(level->extraShadow->getScale(), averageRatio());
+    EXPECT_FLOAT_EQ(extraShadow()->getScale(), averageRatio());
 
     // Just clear of the first outline's right edge, well inside the second one.
     const auto tool = level->tray->trayTools[4]->getBoundingBox();
     const Vec2 onlySecond{first->getBoundingBox().getMaxX() + tool.size.width / 2 + 2, 449};
     auto moved = tool;
     moved.origin = {onlySecond.x - tool.size.width / 2, onlySecond.y - tool.size.height / 2};
-    ASSERT_TRUE(moved.intersectsRect(level->extraShadow->getBoundingBox()));
+    ASSERT_TRUE(moved.intersectsRect(extraShadow()->getBoundingBox()));
     ASSERT_FALSE(moved.intersectsRect(first->getBoundingBox()));
     dropAt(onlySecond);
     expectBackOnItsSlot(4);
-    EXPECT_FLOAT_EQ(level->extraShadow->getScale(), averageRatio());
+    EXPECT_FLOAT_EQ(extraShadow()->getScale(), averageRatio());
 
     dropAt(first->getPosition());
     EXPECT_EQ(level->step, 5);
     EXPECT_FLOAT_EQ(first->getScale(), 0.0f);
-    EXPECT_FLOAT_EQ(level->extraShadow->getScale(), 0.0f);
+    EXPECT_FLOAT_EQ(extraShadow()->getScale(), 0.0f);
     EXPECT_FLOAT_EQ(level->tray->placedItems[4]->getScale(), averageRatio());
     EXPECT_FLOAT_EQ(level->tray->extraPieces[4]->getScale(), averageRatio());
 
@@ -179,8 +182,8 @@ TEST_F(Level5Test, TheLastToolBubblesAtOnceThenStarsAtSixAndThePopupAtNine) {
     dropAt(level->tray->toolShadows[7]->getPosition());
     const double hit = h.gameSeconds();
     EXPECT_EQ(level->step, 0);
-    EXPECT_TRUE(level->bubbles->isActive());
-    EXPECT_TRUE(level->beakerBubbles->isActive());
+    EXPECT_TRUE(bubbling().bubbles->isActive());
+    EXPECT_TRUE(bubbling().beakerBubbles->isActive());
     EXPECT_EQ(level->tray->toolTray->getPosition(), kLeftSide.trayWaiting);
 
     // The seventh tool's burst still plays at its bottle; the stars wait their six seconds.
@@ -234,17 +237,17 @@ TEST_F(Level5Test, BubblesRiseFromTheTankAndFizzStaysInIt) {
     h.advance(4.0);
     const auto tank = level->tray->placedItems[3]->getBoundingBox();
     int risenAbove = 0;
-    ASSERT_GT(level->bubbles->getParticleCount(), 10u);
-    for (const auto& p : level->bubbles->particles()) {
-        const Vec2 at = level->bubbles->particlePositionInParent(p);
+    ASSERT_GT(bubbling().bubbles->getParticleCount(), 10u);
+    for (const auto& p : bubbling().bubbles->particles()) {
+        const Vec2 at = bubbling().bubbles->particlePositionInParent(p);
         EXPECT_GT(at.x, tank.getMinX()) << at.x << ", " << at.y;
         EXPECT_LT(at.x, tank.getMaxX()) << at.x << ", " << at.y;
         risenAbove += at.y > tank.getMaxY() ? 1 : 0;
     }
     EXPECT_GT(risenAbove, 0);
-    ASSERT_GT(level->beakerBubbles->getParticleCount(), 10u);
-    for (const auto& p : level->beakerBubbles->particles()) {
-        const Vec2 at = level->beakerBubbles->particlePositionInParent(p);
+    ASSERT_GT(bubbling().beakerBubbles->getParticleCount(), 10u);
+    for (const auto& p : bubbling().beakerBubbles->particles()) {
+        const Vec2 at = bubbling().beakerBubbles->particlePositionInParent(p);
         EXPECT_TRUE(tank.containsPoint(at)) << at.x << ", " << at.y;
     }
 }

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "levels/LevelValue.h"
+#include "levels/pieces/TankBubbles.h"
 
 namespace level5 {
 
@@ -35,6 +36,21 @@ constexpr std::array<ExtraPiece, 4> kExtraPieces{{{"L5_dish_item_2_1.png", {713,
                                                   {"L5_dish_item_5.png", {501, 372}, 6},
                                                   {"L5_dish_item_4_1.png", {715, 495}, 5}}};
 
+// The tank stands in the tub, the bottles lean over the tank, the first hose over the pump.
+constexpr std::array<RowTweak, 4> kTweaks{{{.number = 3, .zOrder = 5},
+                                           {.number = 6, .zOrder = 6},
+                                           {.number = 7, .zOrder = 6},
+                                           {.number = 5, .zOrder = 10}}};
+
+// Shown and hidden with tool 4's outline; a drop on it alone is a miss.
+constexpr std::array<ExtraPiece, 1> kExtraShadows{{{"L5_tool_4_shadow.png", {735, 449}, 15}}};
+
+constexpr std::array<PieceMaker, 1> kPieces{&makePiece<TankBubbles>};
+
+constexpr std::array kSetUp{setup::kRoom,        setup::kTrayPopups, setup::kOutlinesAndPieces,
+                            setup::kExtraPieces, setup::piece(1),    setup::kTrayTools,
+                            setup::kInput,       setup::kSqueeze};
+
 }  // namespace level5
 
 inline constexpr ToolTrayTable kLevel5Tray{
@@ -46,7 +62,9 @@ inline constexpr ToolTrayTable kLevel5Tray{
     .stepWhenDone = 0,
     .tools = level5::kTools,
     .targets = {"L5_tool_%d_shadow.png", "L5_dish_item_%d.png", level5::kTargets, 5, 0},
-    .extras = level5::kExtraPieces};
+    .tweaks = level5::kTweaks,
+    .extras = level5::kExtraPieces,
+    .extraShadows = level5::kExtraShadows};
 
 // Level 5's overlays while its scene runs (raw, non-owning).
 inline setting_panel* L5_setting = nullptr;
@@ -63,4 +81,6 @@ inline constexpr LevelValue kLevel5{.name = "Level_5",
                                     .card = "Level_5.png",
                                     .wiring = kLevel5Wiring,
                                     .tray = &kLevel5Tray,
-                                    .finale = {.starsFor = 6.0f, .popupAfter = 9.0}};
+                                    .finale = {.starsFor = 6.0f, .popupAfter = 9.0},
+                                    .setUp = level5::kSetUp,
+                                    .pieces = level5::kPieces};
