@@ -49,8 +49,15 @@ TEST(OpaqueInterior, IsTheLargestOpaqueRectangleLessAMargin) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(sdl::opaqueInterior(picture(c.rows), c.minArea), c.expected);
+        EXPECT_EQ(sdl::opaqueInterior(picture(c.rows), c.minArea, 1), c.expected);
     }
+}
+
+TEST(OpaqueInterior, ComesInWholeBlocks) {
+    // Opaque from column 3 and row 2 on: the whole 4 x 4 blocks inside start at 4.
+    std::vector<std::string> rows(2, std::string(18, '.'));
+    rows.resize(18, "...###############");
+    EXPECT_EQ(sdl::opaqueInterior(picture(rows), 1, 4), (sdl::TexelRect{5, 5, 15, 15}));
 }
 
 TEST(OpaqueInterior, AShortOrEmptyPictureHasNone) {

@@ -1,27 +1,46 @@
 #include "opaque_area.h"
 
+#include <cstring>
 #include <vector>
 
 namespace sdl {
+namespace {
 
-// Row by row, the run of opaque texels above each column is a histogram; its largest
-// rectangle, over all rows, is the largest opaque rectangle (one pass, a stack per row).
-std::optional<TexelRect> opaqueInterior(const engine::Image& image, int minArea) {
-    const int w = image.width;
-    const int h = image.height;
-    if (image.empty() || image.rgba.size() < size_t(w) * h * 4)
+// Which `grain` x `grain` blocks of the picture are wholly opaque, row by row (blocks that
+// would hang over the right or bottom edge count as not).
+std::vector<uint8_t> opaqueBlocks(const engine::Image& image, int grain, int columns, int rows) {
+    std::vector<uint8_t> opaque(size_t(columns) * rows, 1);
+    for (int y = 0; y < rows * grain; ++y) {
+        const uint8_t* const row = image.rgba.data() + size_t(y) * image.width * 4;
+        uint8_t* const blocks = opaque.data() + size_t(y / grain) * columns;
+        for (int x = 0; x < columns * grain; ++x) {
+            if (row[x * 4 + 3] != 255)
+                blocks[x / grain] = 0;
+        }
+    }
+    return opaque;
+}
+
+}  // namespace
+
+// Over the blocks, row by row, the run of opaque blocks above each column is a histogram; its
+// largest rectangle, over all rows, is the largest opaque rectangle (one pass, a stack per row).
+std::optional<TexelRect> opaqueInterior(const engine::Image& image, int minArea, int grain) {
+    if (image.empty() || grain < 1 || image.rgba.size() < size_t(image.width) * image.height * 4)
         return std::nullopt;
-    std::vector<int> run(size_t(w) + 1, 0);  // a zero past the end empties the stack
+    const int columns = image.width / grain;
+    const int rows = image.height / grain;
+    const std::vector<uint8_t> opaque = opaqueBlocks(image, grain, columns, rows);
+    std::vector<int> run(size_t(columns) + 1, 0);  // a zero past the end empties the stack
     std::vector<int> stack;
-    stack.reserve(size_t(w) + 1);
+    stack.reserve(size_t(columns) + 1);
     long best = 0;
     TexelRect found;
-    for (int y = 0; y < h; ++y) {
-        const uint8_t* const row = image.rgba.data() + size_t(y) * w * 4;
-        for (int x = 0; x < w; ++x)
-            run[x] = row[x * 4 + 3] == 255 ? run[x] + 1 : 0;
+    for (int y = 0; y < rows; ++y) {
+        for (int x = 0; x < columns; ++x)
+            run[x] = opaque[size_t(y) * columns + x] != 0 ? run[x] + 1 : 0;
         stack.clear();
-        for (int x = 0; x <= w; ++x) {
+        for (int x = 0; x <= columns; ++x) {
             while (!stack.empty() && run[stack.back()] >= run[x]) {
                 const int height = run[stack.back()];
                 stack.pop_back();
@@ -35,7 +54,8 @@ std::optional<TexelRect> opaqueInterior(const engine::Image& image, int minArea)
             stack.push_back(x);
         }
     }
-    const TexelRect inner{found.left + 1, found.top + 1, found.right - 1, found.bottom - 1};
+    const TexelRect inner{found.left * grain + 1, found.top * grain + 1, found.right * grain - 1,
+                          found.bottom * grain - 1};
     if (inner.width() <= 0 || inner.height() <= 0 || long(inner.width()) * inner.height() < minArea)
         return std::nullopt;
     return inner;

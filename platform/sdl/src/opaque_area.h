@@ -20,8 +20,10 @@ struct TexelRect {
     bool operator==(const TexelRect&) const = default;
 };
 
-// The largest rectangle of fully opaque texels, less one texel all round so a filtered sample
-// inside it reads opaque texels only; none when that leaves less than `minArea` texels.
-std::optional<TexelRect> opaqueInterior(const engine::Image& image, int minArea);
+// The largest rectangle of fully opaque texels, in whole `grain` x `grain` blocks (a pass over
+// blocks is quick; the few texels lost at its edges matter little), less one texel all round so
+// a filtered sample inside it reads opaque texels only; none when that leaves less than
+// `minArea` texels.
+std::optional<TexelRect> opaqueInterior(const engine::Image& image, int minArea, int grain = 8);
 
 }  // namespace sdl
