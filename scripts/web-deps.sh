@@ -28,10 +28,18 @@ recipe=2
 key=$( (printf '%s\n' "${sources[@]}"; emcc --version 2>/dev/null | sed -n 1p; echo "$recipe") |
     sha256sum | cut -c1-16)
 prefix="$cache/$key"
-if [[ -f "$prefix/.done" ]]; then
-    echo "$prefix"
-    exit 0
-fi
+print_if_built() {
+    if [[ -f "$prefix/.done" ]]; then
+        echo "$prefix"
+        exit 0
+    fi
+}
+print_if_built
+# Two builds for one key at once (two trees on one machine): the second waits for the first.
+mkdir -p "$cache"
+exec 9>"$cache/.lock-$key"
+flock 9
+print_if_built
 
 log() { echo "web-deps: $*" >&2; }
 work="$cache/work-$key"
