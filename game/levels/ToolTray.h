@@ -81,6 +81,14 @@ struct TrayExit {
 
 inline constexpr TrayExit kLeaveLeft{{slideTo(kLeftSide.trayWaiting, 0.2), waitFor(0.3)},
                                      AfterHit::NextTool};
+// Out to the left, then round to the right: the next tool comes from there, the tray mirrored.
+inline constexpr TrayExit kLeaveLeftComeBackRight{
+    {slideTo(kLeftSide.trayWaiting, 0.2), jumpTo(kRightSide.trayWaiting), flipForGood(),
+     waitFor(0.3)},
+    AfterHit::NextTool};
+// Out to the right at once; the next tool comes from the right too.
+inline constexpr TrayExit kBackRight{{jumpTo(kRightSide.trayWaiting), waitFor(0.3)},
+                                     AfterHit::NextTool};
 
 // A short list of sprite numbers (1-based, in one of the scaffold's numbered rows).
 struct Numbers {

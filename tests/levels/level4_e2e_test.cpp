@@ -64,8 +64,8 @@ class Level4Journey : public LevelJourney {
         if (earlyTouch) {
             h.advance(0.5);  // the arrow is blinking
             h.drag({kKnob, roundTheCrank(10), roundTheCrank(20)});
-            EXPECT_EQ(level->bulbLight->getOpacity(), 0);
-            EXPECT_FLOAT_EQ(level->tray->placedItems[Level_4::kCrank]->getRotation(), 0.0f);
+            EXPECT_EQ(level->crankAndBelt().bulbLight->getOpacity(), 0);
+            EXPECT_FLOAT_EQ(level->tray->placedItems[CrankAndBelt::kCrank]->getRotation(), 0.0f);
             h.advance(1.5);
         } else {
             h.advance(2.2);
@@ -74,16 +74,16 @@ class Level4Journey : public LevelJourney {
         for (int move = 1; move <= 300; ++move) {
             h.touchMove(roundTheCrank(2.0 * move));
             if (move <= 255) {
-                ASSERT_EQ(level->bulbLight->getOpacity(), move);
-                ASSERT_EQ(level->tray->placedItems[Level_4::kBelt]->getFileName(),
+                ASSERT_EQ(level->crankAndBelt().bulbLight->getOpacity(), move);
+                ASSERT_EQ(level->tray->placedItems[CrankAndBelt::kBelt]->getFileName(),
                           beltPicture(move));
             } else {
-                ASSERT_EQ(level->bulbLight->getOpacity(), 255);
-                ASSERT_EQ(level->tray->placedItems[Level_4::kBelt]->getFileName(),
+                ASSERT_EQ(level->crankAndBelt().bulbLight->getOpacity(), 255);
+                ASSERT_EQ(level->tray->placedItems[CrankAndBelt::kBelt]->getFileName(),
                           beltPicture(256));
             }
             if (move == 256) {
-                EXPECT_FALSE(level->crankEnabled);
+                EXPECT_FALSE(level->crankAndBelt().crankEnabled);
             }
         }
         h.touchUp(roundTheCrank(600));
@@ -106,10 +106,10 @@ TEST_F(Level4Journey, FromTheListToTheBrightBulbThenPlaysAgain) {
     EXPECT_EQ(count("scene", "Level_4"), 2);
     const auto* fresh = h.runningLayer<Level_4>();
     EXPECT_EQ(fresh->step, 1);
-    EXPECT_EQ(fresh->bulbLight->getOpacity(), 0);
-    EXPECT_FALSE(fresh->crankEnabled);
+    EXPECT_EQ(fresh->crankAndBelt().bulbLight->getOpacity(), 0);
+    EXPECT_FALSE(fresh->crankAndBelt().crankEnabled);
     EXPECT_FALSE(fresh->tray->toolTray->isFlippedX());
-    EXPECT_EQ(fresh->tray->placedItems[Level_4::kBelt]->getFileName(), "L4_dish_item_7.png");
+    EXPECT_EQ(fresh->tray->placedItems[CrankAndBelt::kBelt]->getFileName(), "L4_dish_item_7.png");
     EXPECT_EQ(fresh->tray->trayTools[4]->getPosition(), (Vec2{1161, 504}));
     placeTheParts(false);
     crankTheBulbBright(false);
@@ -129,14 +129,14 @@ TEST_F(Level4Journey, LetsGoOfTheCrankBehindTheExitPopupAndLeaves) {
     h.touchMove(roundTheCrank(10));
     h.touchUp({812, 600});
     EXPECT_FALSE(level->isDragging);
-    EXPECT_EQ(level->bulbLight->getOpacity(), 2);
+    EXPECT_EQ(level->crankAndBelt().bulbLight->getOpacity(), 2);
     h.tap(kExitYes);
     h.advance(1.5);
     EXPECT_EQ(currentScene(), "LevelScreen");
     // The page is still the fourth, and the level starts afresh.
     enterLevel("Level_4");
     EXPECT_EQ(count("scene", "Level_4"), 2);
-    EXPECT_EQ(h.runningLayer<Level_4>()->bulbLight->getOpacity(), 0);
+    EXPECT_EQ(h.runningLayer<Level_4>()->crankAndBelt().bulbLight->getOpacity(), 0);
     placeTheParts(false);
     crankTheBulbBright(false);
 }

@@ -42,7 +42,7 @@ class Level4Test : public TrayLevelFixture<Level_4> {
     // Every part placed and the arrow done: the crank can be turned.
     void placeAllAndWaitForTheCrank() {
         ASSERT_NO_FATAL_FAILURE(placeUpTo(7));
-        ASSERT_TRUE(h.stepUntil([&] { return level->crankEnabled; }, 3.0));
+        ASSERT_TRUE(h.stepUntil([&] { return level->crankAndBelt().crankEnabled; }, 3.0));
     }
     // `moves` move events of `degrees` each round the crank, from the finger's last point.
     void turn(int moves, double degrees = 3.0) {
@@ -59,8 +59,8 @@ class Level4Test : public TrayLevelFixture<Level_4> {
         }
         return lines;
     }
-    engine::Sprite* crank() const { return level->tray->placedItems[Level_4::kCrank]; }
-    engine::Sprite* belt() const { return level->tray->placedItems[Level_4::kBelt]; }
+    engine::Sprite* crank() const { return level->tray->placedItems[CrankAndBelt::kCrank]; }
+    engine::Sprite* belt() const { return level->tray->placedItems[CrankAndBelt::kBelt]; }
 
     double turned = 0.0;
 };
@@ -70,8 +70,14 @@ TEST_F(Level4Test, EveryObjectStandsWhereTheLayoutPutsIt) {
     const Vec2 centre{0.5f, 0.5f};
     std::vector<trayplay::LaidOut> rows{
         {"tray", level->tray->toolTray, "Hand_panel.png", {-200, 500}, 1.0f, centre, 10},
-        {"arrow", level->arrowSign, "L4_arrow.png", {733, 424}, 0.0f, centre, 10},
-        {"bulb light", level->bulbLight, "L4_bulb_light.png", {313, 547}, 1.0f, centre, 10},
+        {"arrow", level->crankAndBelt().arrowSign, "L4_arrow.png", {733, 424}, 0.0f, centre, 10},
+        {"bulb light",
+         level->crankAndBelt().bulbLight,
+         "L4_bulb_light.png",
+         {313, 547},
+         1.0f,
+         centre,
+         10},
         {"crank", crank(), "L4_dish_item_3.png", {737, 398}, 0.0f, {0.18f, 0.775f}, 4},
         {"small pulley",
          level->tray->placedItems[5],
@@ -127,10 +133,10 @@ TEST_F(Level4Test, EveryObjectStandsWhereTheLayoutPutsIt) {
                         toolScales[k - 1], centre, 10});
     }
     expectLaidOut(rows, false);
-    EXPECT_EQ(level->bulbLight->getOpacity(), 0);
+    EXPECT_EQ(level->crankAndBelt().bulbLight->getOpacity(), 0);
     EXPECT_EQ(level->step, 1);
-    EXPECT_FALSE(level->crankEnabled);
-    EXPECT_EQ(level->beltFrame, 0);
+    EXPECT_FALSE(level->crankAndBelt().crankEnabled);
+    EXPECT_EQ(level->crankAndBelt().beltFrame, 0);
     EXPECT_EQ(L4_star, nullptr);
 }
 
@@ -192,18 +198,18 @@ TEST_F(Level4Test, TheArrowBlinksAndTheCrankWakesTwoPointTwoSecondsAfterTheBelt)
     EXPECT_EQ(level->tray->toolTray->getPosition(), (Vec2{1224, 500}));
 
     advanceTo(hit, 0.6 - 2 * kStep);
-    EXPECT_FLOAT_EQ(level->arrowSign->getScale(), 0.0f);
+    EXPECT_FLOAT_EQ(level->crankAndBelt().arrowSign->getScale(), 0.0f);
     // Shown 0.6 s after the hit, hidden twice in the second that follows.
     int hidings = 0;
-    bool shown = level->arrowSign->isVisible();
+    bool shown = level->crankAndBelt().arrowSign->isVisible();
     while (h.gameSeconds() < hit + 1.7) {
         h.step();
-        hidings += shown && !level->arrowSign->isVisible();
-        shown = level->arrowSign->isVisible();
+        hidings += shown && !level->crankAndBelt().arrowSign->isVisible();
+        shown = level->crankAndBelt().arrowSign->isVisible();
     }
     EXPECT_EQ(hidings, 2);
-    EXPECT_TRUE(level->arrowSign->isVisible());
-    EXPECT_FLOAT_EQ(level->arrowSign->getScale(), averageRatio());
+    EXPECT_TRUE(level->crankAndBelt().arrowSign->isVisible());
+    EXPECT_FLOAT_EQ(level->crankAndBelt().arrowSign->getScale(), averageRatio());
 
     // Not yet: the crank takes no finger before the arrow has gone.
     advanceTo(hit, 2.2 - 10 * kStep);
@@ -212,14 +218,14 @@ TEST_F(Level4Test, TheArrowBlinksAndTheCrankWakesTwoPointTwoSecondsAfterTheBelt)
     h.touchUp(roundTheCrank(turned));
     EXPECT_FALSE(level->isDragging);
     EXPECT_FLOAT_EQ(crank()->getRotation(), 0.0f);
-    EXPECT_EQ(level->bulbLight->getOpacity(), 0);
+    EXPECT_EQ(level->crankAndBelt().bulbLight->getOpacity(), 0);
     EXPECT_EQ(belt()->getFileName(), "L4_dish_item_7.png");
     advanceTo(hit, 2.2 - 2 * kStep);
-    EXPECT_FALSE(level->crankEnabled);
-    EXPECT_FLOAT_EQ(level->arrowSign->getScale(), averageRatio());
+    EXPECT_FALSE(level->crankAndBelt().crankEnabled);
+    EXPECT_FLOAT_EQ(level->crankAndBelt().arrowSign->getScale(), averageRatio());
     advanceTo(hit, 2.2);
-    EXPECT_TRUE(level->crankEnabled);
-    EXPECT_FLOAT_EQ(level->arrowSign->getScale(), 0.0f);
+    EXPECT_TRUE(level->crankAndBelt().crankEnabled);
+    EXPECT_FLOAT_EQ(level->crankAndBelt().arrowSign->getScale(), 0.0f);
 
     // Nor is anything else taken any more: the slots and the table are dead.
     for (const Vec2 at : {kLeftSlot, kRightSlot, kTable}) {
@@ -237,7 +243,7 @@ TEST_F(Level4Test, TheCrankAndBothPulleysTurnByTheChangeOfTheFingersAngle) {
     const std::vector<Vec2> path{kKnob, {700, 300}, {640, 420}, {735, 520}, {860, 430}};
     h.touchDown(path[0]);
     EXPECT_TRUE(level->isDragging);
-    EXPECT_FLOAT_EQ(level->lastAngle, angleOf(path[0]));
+    EXPECT_FLOAT_EQ(level->crankAndBelt().lastAngle, angleOf(path[0]));
     float expected = 0.0f;
     float last = angleOf(path[0]);
     for (size_t i = 1; i < path.size(); ++i) {
@@ -250,7 +256,7 @@ TEST_F(Level4Test, TheCrankAndBothPulleysTurnByTheChangeOfTheFingersAngle) {
         EXPECT_EQ(crank()->getRotation(), expected);
         EXPECT_EQ(level->tray->placedItems[2]->getRotation(), expected);
         EXPECT_EQ(level->tray->placedItems[5]->getRotation(), expected);
-        EXPECT_EQ(level->lastAngle, a);
+        EXPECT_EQ(level->crankAndBelt().lastAngle, a);
     }
     // The finger may leave the crank once it has it; a finger away from it grabs nothing.
     h.touchUp(path.back());
@@ -277,7 +283,7 @@ TEST_F(Level4Test, UnderATallerBannerTheAngleTakesTheFingerUnconverted) {
     const float expected =
         static_cast<float>(static_cast<double>(angleOf(next)) - static_cast<double>(angleOf(grab)));
     EXPECT_EQ(crank()->getRotation(), expected);
-    EXPECT_EQ(level->lastAngle, angleOf(next));
+    EXPECT_EQ(level->crankAndBelt().lastAngle, angleOf(next));
 }
 
 TEST_F(Level4Test, TheBeltShowsItsFivePicturesInTurnOnePerMoveWhateverTheMove) {
@@ -296,8 +302,8 @@ TEST_F(Level4Test, TheBeltShowsItsFivePicturesInTurnOnePerMoveWhateverTheMove) {
     EXPECT_EQ(beltLog(),
               (std::vector<std::string>{"frameNo = 1", "frameNo = 2", "frameNo = 3", "frameNo = 4",
                                         "frameNo = 5", "frameNo = 1", "frameNo = 2"}));
-    EXPECT_EQ(level->beltFrame, 2);
-    EXPECT_EQ(level->bulbLight->getOpacity(), 7);
+    EXPECT_EQ(level->crankAndBelt().beltFrame, 2);
+    EXPECT_EQ(level->crankAndBelt().bulbLight->getOpacity(), 7);
 }
 
 // Brightness counts move events, not the angle turned; a new grab keeps it and takes its
@@ -310,9 +316,9 @@ TEST_F(Level4Test, LettingGoKeepsTheBrightnessAndANewGrabStartsFromTheFinger) {
     const float before = crank()->getRotation();
     h.touchUp(roundTheCrank(turned));
     EXPECT_FALSE(level->isDragging);
-    EXPECT_EQ(level->bulbLight->getOpacity(), 10);
+    EXPECT_EQ(level->crankAndBelt().bulbLight->getOpacity(), 10);
     turn(3);  // moves of a lifted finger: nothing
-    EXPECT_EQ(level->bulbLight->getOpacity(), 10);
+    EXPECT_EQ(level->crankAndBelt().bulbLight->getOpacity(), 10);
 
     // Grab the crank by its other end, far round from where the finger let go.
     const auto box = crank()->getBoundingBox();
@@ -320,13 +326,13 @@ TEST_F(Level4Test, LettingGoKeepsTheBrightnessAndANewGrabStartsFromTheFinger) {
     ASSERT_GT(std::abs(angleOf(other) - angleOf(roundTheCrank(turned))), 30.0f);
     h.touchDown(other);
     ASSERT_TRUE(level->isDragging);
-    EXPECT_EQ(level->lastAngle, angleOf(other));
+    EXPECT_EQ(level->crankAndBelt().lastAngle, angleOf(other));
     EXPECT_EQ(crank()->getRotation(), before);
     const Vec2 nudge{other.x + 1, other.y};
     h.touchMove(nudge);
     EXPECT_NEAR(crank()->getRotation(), before + (angleOf(nudge) - angleOf(other)), 1e-3);
     EXPECT_LT(std::abs(crank()->getRotation() - before), 5.0f);
-    EXPECT_EQ(level->bulbLight->getOpacity(), 11);
+    EXPECT_EQ(level->crankAndBelt().bulbLight->getOpacity(), 11);
 }
 
 // A finger lifted outside the window, or taken away by the system, lets go as well.
@@ -338,7 +344,7 @@ TEST_F(Level4Test, AFingerLiftedOutsideTheWindowOrCancelledLetsGoOfTheCrank) {
     h.touchMove({1100, -60});
     h.touchUp({1100, -60});
     EXPECT_FALSE(level->isDragging);
-    EXPECT_EQ(level->bulbLight->getOpacity(), 5);
+    EXPECT_EQ(level->crankAndBelt().bulbLight->getOpacity(), 5);
 
     h.touchDown(kKnob);
     turned = 0.0;
@@ -351,7 +357,7 @@ TEST_F(Level4Test, AFingerLiftedOutsideTheWindowOrCancelledLetsGoOfTheCrank) {
     h.touchMove({420, 170});
     h.touchUp({420, 170});
     EXPECT_EQ(crank()->getRotation(), rotation);
-    EXPECT_EQ(level->bulbLight->getOpacity(), 7);
+    EXPECT_EQ(level->crankAndBelt().bulbLight->getOpacity(), 7);
 }
 
 // A second down with no lift between lets go of the crank; a new grab on the knob turns it.
@@ -366,12 +372,12 @@ TEST_F(Level4Test, ASecondDownWithoutALiftLetsGoOfTheCrank) {
     h.touchMove({420, 170});
     h.touchUp({420, 170});
     EXPECT_EQ(crank()->getRotation(), rotation);
-    EXPECT_EQ(level->bulbLight->getOpacity(), 3);
+    EXPECT_EQ(level->crankAndBelt().bulbLight->getOpacity(), 3);
 
     h.touchDown(roundTheCrank(turned));
     EXPECT_TRUE(level->isDragging);
     turn(2);
-    EXPECT_EQ(level->bulbLight->getOpacity(), 5);
+    EXPECT_EQ(level->crankAndBelt().bulbLight->getOpacity(), 5);
 }
 
 // 255 move events light the bulb fully; the 256th, however small, ends the level.
@@ -380,14 +386,14 @@ TEST_F(Level4Test, TheTwoHundredFiftySixthMoveEndsTheLevelWithStarsThenThePopup)
     placeAllAndWaitForTheCrank();
     h.touchDown(kKnob);
     turn(255, 1.0);
-    EXPECT_EQ(level->bulbLight->getOpacity(), 255);
+    EXPECT_EQ(level->crankAndBelt().bulbLight->getOpacity(), 255);
     EXPECT_TRUE(level->isDragging);
     EXPECT_EQ(played("tool_particle.mp3"), 7);
 
     turn(1, 0.01);
     const double ended = h.gameSeconds();
     EXPECT_FALSE(level->isDragging);
-    EXPECT_FALSE(level->crankEnabled);
+    EXPECT_FALSE(level->crankAndBelt().crankEnabled);
     EXPECT_EQ(beltLog().size(), 256u);
     const float rotation = crank()->getRotation();
     const std::string picture = belt()->getFileName();
@@ -396,7 +402,7 @@ TEST_F(Level4Test, TheTwoHundredFiftySixthMoveEndsTheLevelWithStarsThenThePopup)
     h.touchUp(roundTheCrank(turned));
     EXPECT_EQ(crank()->getRotation(), rotation);
     EXPECT_EQ(belt()->getFileName(), picture);
-    EXPECT_EQ(level->bulbLight->getOpacity(), 255);
+    EXPECT_EQ(level->crankAndBelt().bulbLight->getOpacity(), 255);
     EXPECT_EQ(beltLog().size(), 256u);
     h.touchDown(kKnob);
     EXPECT_FALSE(level->isDragging);
@@ -432,13 +438,13 @@ TEST_F(Level4Test, TheBackKeyInItsOwnStagesOnlyOpensAndClosesTheExitPopup) {
     EXPECT_EQ(level->step, 5);
     placeUpTo(7);
     backAndForth("arrow");
-    ASSERT_TRUE(h.stepUntil([&] { return level->crankEnabled; }, 2.0));
+    ASSERT_TRUE(h.stepUntil([&] { return level->crankAndBelt().crankEnabled; }, 2.0));
     h.touchDown(kKnob);
     turn(3);
     backAndForth("cranking");
     EXPECT_TRUE(level->isDragging);
     turn(252);
-    EXPECT_EQ(level->bulbLight->getOpacity(), 255);
+    EXPECT_EQ(level->crankAndBelt().bulbLight->getOpacity(), 255);
     turn(1);
     backAndForth("finale");
     h.touchUp(roundTheCrank(turned));

@@ -133,8 +133,8 @@ std::vector<ScreenAim> makeAims() {
     // Once the belt is on, the crank turns under a finger going round it.
     aims.push_back(aimAt<Level_4>("", 1.0, [](Level_4& s, Offers& o) {
         Vec2 centre;
-        if (s.crankEnabled && s.tray->placedItems.has(Level_4::kCrank) &&
-            touchableCentre(*s.tray->placedItems[Level_4::kCrank], centre))
+        if (s.crankAndBelt().crankEnabled && s.tray->placedItems.has(CrankAndBelt::kCrank) &&
+            touchableCentre(*s.tray->placedItems[CrankAndBelt::kCrank], centre))
             o.turns.push_back({centre, 60.0f});
     }));
     aims.push_back(aimAt<StarPopup>("StarPopup", 1.0, [](StarPopup& s, Offers& o) {

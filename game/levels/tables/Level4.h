@@ -5,6 +5,7 @@
 #include <array>
 
 #include "levels/LevelValue.h"
+#include "levels/pieces/CrankAndBelt.h"
 
 namespace level4 {
 
@@ -17,11 +18,6 @@ constexpr std::array<TargetPoints, 7> kTargets{{{{727, 349}, {727, 349}},
                                                 {{573, 404}, {573, 406}}}};
 
 // From tool 4 on the tray comes from the right; it turns round once, after tool 3.
-constexpr TrayExit kLeaveLeftComeBackRight{
-    {slideTo(kLeftSide.trayWaiting, 0.2), jumpTo(kRightSide.trayWaiting), flipForGood(),
-     waitFor(0.3)},
-    AfterHit::NextTool};
-constexpr TrayExit kBackRight{{jumpTo(kRightSide.trayWaiting), waitFor(0.3)}, AfterHit::NextTool};
 constexpr TrayExit kLastPart{{jumpTo(kRightSide.trayWaiting)}, AfterHit::Finale};
 
 constexpr std::array<TrayTool, 7> kTools{{
@@ -78,6 +74,19 @@ constexpr std::array<ExtraPiece, 4> kExtraPieces{{{"L4_dish_item_1_1.png", {728,
                                                   {"L4_dish_item_4_2.png", {312, 376}, 3},
                                                   {"L4_dish_item_6_1.png", {312, 504}, 3}}};
 
+// The crank turns about its pivot, drawn at this point of its picture, above the big pulley;
+// the small pulley sits on the belt.
+constexpr std::array<RowTweak, 2> kTweaks{
+    {{.number = CrankAndBelt::kCrank, .anchor = engine::Vec2{0.18f, 0.775f}, .zOrder = 4},
+     {.number = CrankAndBelt::kSmallPulley, .zOrder = 2}}};
+
+constexpr std::array<PieceMaker, 1> kPieces{&makePiece<CrankAndBelt>};
+
+// The arrow and the bulb's light come before the rows.
+constexpr std::array kSetUp{
+    setup::kRoom,        setup::kTrayPopups, setup::piece(1), setup::kOutlinesAndPieces,
+    setup::kExtraPieces, setup::kTrayTools,  setup::kInput,   setup::kSqueeze};
+
 }  // namespace level4
 
 inline constexpr ToolTrayTable kLevel4Tray{
@@ -89,6 +98,7 @@ inline constexpr ToolTrayTable kLevel4Tray{
     .stepWhenDone = 0,
     .tools = level4::kTools,
     .targets = {"L4_tool_%d_shadow.png", "L4_dish_item_%d.png", level4::kTargets, 5, 0},
+    .tweaks = level4::kTweaks,
     .extras = level4::kExtraPieces};
 
 // Level 4's overlays while its scene runs (raw, non-owning).
@@ -106,4 +116,6 @@ inline constexpr LevelValue kLevel4{.name = "Level_4",
                                     .card = "Level_4.png",
                                     .wiring = kLevel4Wiring,
                                     .tray = &kLevel4Tray,
-                                    .finale = {.starsFor = 1.5f, .popupAfter = 3.0}};
+                                    .finale = {.starsFor = 1.5f, .popupAfter = 3.0},
+                                    .setUp = level4::kSetUp,
+                                    .pieces = level4::kPieces};
