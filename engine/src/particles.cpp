@@ -73,17 +73,23 @@ std::unique_ptr<ParticleSystem> ParticleSystem::create(const std::string& plistF
 
 bool ParticleSystem::init(const std::string& plistFile) {
     plistFile_ = plistFile;
-    const Director* director = Director::getInstance();
+    Director* director = Director::getInstance();
     const FileSystem* files = director != nullptr ? director->getFiles() : nullptr;
     const auto bytes = files != nullptr ? files->readAsset(plistFile) : std::nullopt;
+    // Said once per file, however many bursts are made of it.
+    const auto firstTime = [&] {
+        return director == nullptr || director->firstTimeMissing(plistFile);
+    };
     if (!bytes) {
-        log("particles", "missing particle file %s", plistFile.c_str());
+        if (firstTime())
+            log("particles", "missing particle file %s", plistFile.c_str());
         return init(ParticleConfig{});
     }
     std::string error;
     auto config = fx::readParticlePlist(*bytes, error);
     if (!config) {
-        log("particles", "unreadable particle file %s: %s", plistFile.c_str(), error.c_str());
+        if (firstTime())
+            log("particles", "unreadable particle file %s: %s", plistFile.c_str(), error.c_str());
         return init(ParticleConfig{});
     }
     return init(*config);
@@ -111,11 +117,13 @@ bool ParticleSystem::init(const ParticleConfig& config) {
 void ParticleSystem::loadTexture(Director& director) {
     TextureCache& cache = director.getTextureCache();
     const FileSystem* files = director.getFiles();
+    bool present = false;
     if (!config_.textureFileName.empty() && files != nullptr) {
         // Texture names are relative to the plist's folder, like every designer writes them.
         for (const std::string& name :
              {folderOf(plistFile_) + config_.textureFileName, config_.textureFileName}) {
             if (files->assetExists(name)) {
+                present = true;
                 texture_ = cache.get(name);
                 if (texture_)
                     return;
@@ -123,7 +131,8 @@ void ParticleSystem::loadTexture(Director& director) {
         }
     }
     if (config_.textureImageData.empty()) {
-        if (!config_.textureFileName.empty() && files != nullptr &&
+        // A file that is there but can't be read was named by the cache already.
+        if (!present && !config_.textureFileName.empty() && files != nullptr &&
             director.firstTimeMissing(config_.textureFileName))
             log("particles", "missing particle texture %s for %s", config_.textureFileName.c_str(),
                 plistFile_.c_str());

@@ -33,6 +33,12 @@ std::optional<std::string> readText(const std::string& name) {
     return std::string(bytes->begin(), bytes->end());
 }
 
+// A file that can't be used is said once, however many figures are made of it.
+bool firstTimeSaid(const std::string& name) {
+    Director* director = Director::getInstance();
+    return director == nullptr || director->firstTimeMissing(name);
+}
+
 uint8_t toByte(float unit) {
     return static_cast<uint8_t>(std::lround(std::clamp(unit, 0.0f, 1.0f) * 255.0f));
 }
@@ -140,15 +146,15 @@ std::unique_ptr<SkeletonAnimation> SkeletonAnimation::createWithJsonFile(const s
 bool SkeletonAnimation::init(const std::string& json, const std::string& atlas, float scale) {
     const auto jsonText = readText(json);
     const auto atlasText = readText(atlas);
-    if (!jsonText)
+    if (!jsonText && firstTimeSaid(json))
         log("skeleton", "missing skeleton file %s", json.c_str());
-    if (!atlasText)
+    if (!atlasText && firstTimeSaid(atlas))
         log("skeleton", "missing atlas file %s", atlas.c_str());
     auto data = jsonText ? parseSkeletonJson(*jsonText, scale) : nullptr;
     auto atlasData = atlasText ? parseAtlas(*atlasText) : nullptr;
-    if (jsonText && !data)
+    if (jsonText && !data && firstTimeSaid(json))
         log("skeleton", "unusable skeleton file %s", json.c_str());
-    if (atlasText && !atlasData)
+    if (atlasText && !atlasData && firstTimeSaid(atlas))
         log("skeleton", "unusable atlas file %s", atlas.c_str());
     init(std::move(data), std::move(atlasData));
     if (atlas_)

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
+#include "engine/log.h"
+#include "engine/services.h"
 #include "memory_files.h"
 #include "sdl/factories.h"
 
@@ -110,6 +114,24 @@ TEST_F(FontRasterizer, MissingFontGivesNothing) {
     EXPECT_EQ(fonts->measure(request, "text"), (engine::Size{}));
     EXPECT_FALSE(fonts->render(request, "text", engine::TextHAlignment::LEFT).has_value());
     EXPECT_FALSE(fonts->render({"Game.ttf", 30}, "", engine::TextHAlignment::LEFT).has_value());
+}
+
+TEST_F(FontRasterizer, AFontThatCantBeOpenedIsOneLineHoweverManySizesAreAsked) {
+    struct Lines : engine::LogSink {
+        void write(const std::string& tag, const std::string& line) override {
+            lines.push_back(tag + ": " + line);
+        }
+        std::vector<std::string> lines;
+    } log;
+    engine::setDefaultLogSink(&log);
+    files.put("Empty.ttf", {});
+    for (const char* font : {"Missing.ttf", "Empty.ttf"}) {
+        for (const float size : {20.0f, 30.0f, 40.0f, 30.0f})
+            fonts->measure({font, size}, "text");
+    }
+    engine::setDefaultLogSink(nullptr);
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"sdl: font Missing.ttf can't be opened",
+                                                   "sdl: font Empty.ttf can't be opened"}));
 }
 
 TEST_F(FontRasterizer, SystemFontsComeByName) {

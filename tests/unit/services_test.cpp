@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <climits>
 #include <random>
+#include <regex>
 #include <utility>
 
 #include "engine_fixture.h"
@@ -180,11 +181,19 @@ TEST_F(ServicesTest, EachMissingFileIsOneLogLineNamingIt) {
     files.assets["burst.plist"] = std::vector<uint8_t>(spark.begin(), spark.end());
     files.addPicture("table.png", 10, 10);
     files.assets.erase("picture_trims.txt");
+    // There, but no picture and no plist: only the cache names the first, once.
+    const std::string glow = std::regex_replace(spark, std::regex("spark.png"), "glow.png");
+    files.assets["glow.plist"] = std::vector<uint8_t>(glow.begin(), glow.end());
+    files.assets["glow.png"] = {};
+    files.assets["broken.plist"] = {'<', 'p'};
     runLayer();
     for (int i = 0; i < 2; ++i) {
         director->getAudio().playEffect("tap.mp3");
         director->getAudio().playBackgroundMusic("tune.mp3", true);
-        director->getRunningScene()->addChild(ParticleSystem::create("burst.plist"));
+        for (const char* plist : {"burst.plist", "glow.plist", "broken.plist", "gone.plist"})
+            director->getRunningScene()->addChild(ParticleSystem::create(plist));
+        director->getRunningScene()->addChild(
+            SkeletonAnimation::createWithJsonFile("boy.json", "boy.atlas", 1.0f));
         director->getRunningScene()->addChild(Sprite::create("table.png"));
         step();
     }
@@ -195,7 +204,15 @@ TEST_F(ServicesTest, EachMissingFileIsOneLogLineNamingIt) {
     EXPECT_EQ(count("audio: missing sound tune.mp3"), 1);
     EXPECT_EQ(count("particles: missing particle texture spark.png for burst.plist"), 1);
     EXPECT_EQ(count("engine: missing picture_trims.txt: pictures are drawn untrimmed"), 1);
-    EXPECT_EQ(logs.lines.size(), 4u) << logs.lines.front();
+    EXPECT_EQ(count("engine: cannot load picture glow.png"), 1);
+    EXPECT_EQ(count("particles: missing particle file gone.plist"), 1);
+    EXPECT_EQ(count("skeleton: missing skeleton file boy.json"), 1);
+    EXPECT_EQ(count("skeleton: missing atlas file boy.atlas"), 1);
+    const auto unreadable = std::count_if(logs.lines.begin(), logs.lines.end(), [](auto& l) {
+        return l.starts_with("particles: unreadable particle file broken.plist: ");
+    });
+    EXPECT_EQ(unreadable, 1);
+    EXPECT_EQ(logs.lines.size(), 9u) << ::testing::PrintToString(logs.lines);
 }
 
 }  // namespace

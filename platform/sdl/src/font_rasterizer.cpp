@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -185,7 +186,8 @@ class TtfFontRasterizer : public engine::FontRasterizer {
             return found->second.font.get();
         OpenFont& opened = fonts_[key];
         opened = open(request.font, size);
-        if (!opened.font)
+        // Once per font, however many sizes are asked of it.
+        if (!opened.font && unopened_.insert(request.font).second)
             engine::log("sdl", "font %s can't be opened", request.font.c_str());
         return opened.font.get();
     }
@@ -232,6 +234,7 @@ class TtfFontRasterizer : public engine::FontRasterizer {
     std::map<std::string, std::string> systemFiles_;
     // Fonts by name and pixel size; a font that failed to open stays cached as null.
     std::map<std::pair<std::string, int>, OpenFont> fonts_;
+    std::set<std::string> unopened_;
 };
 
 }  // namespace
