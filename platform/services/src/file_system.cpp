@@ -111,7 +111,17 @@ DesktopFileSystem::DesktopFileSystem(std::string assetDir, std::string writableD
         fs::create_directories(writableDir_, ec);
 }
 
+void DesktopFileSystem::noteAssetNames(std::function<void(const std::string&)> noted) {
+    const std::lock_guard<std::mutex> hold(notedLock_);
+    noted_ = std::move(noted);
+}
+
 std::string DesktopFileSystem::resolveAsset(const std::string& name) const {
+    {
+        const std::lock_guard<std::mutex> hold(notedLock_);
+        if (noted_)
+            noted_(name);
+    }
     if (!isSafeAssetName(name))
         return {};
     std::string path = assetDir_ + "/" + name;

@@ -1,6 +1,8 @@
 #pragma once
 // Assets from a folder on disk and one writable folder.
 
+#include <functional>
+#include <mutex>
 #include <string>
 
 #include "engine/services.h"
@@ -33,10 +35,16 @@ class DesktopFileSystem : public engine::FileSystem {
 
     const std::string& assetDir() const { return assetDir_; }
 
+    // Each asset name asked for from now on (read, looked up or its path taken) is handed to
+    // `noted`, from whichever thread asks; empty stops. For finding which files a run opens.
+    void noteAssetNames(std::function<void(const std::string&)> noted);
+
   private:
     std::string resolveAsset(const std::string& name) const;
     std::string assetDir_;
     std::string writableDir_;
+    mutable std::mutex notedLock_;
+    std::function<void(const std::string&)> noted_;
 };
 
 }  // namespace services
