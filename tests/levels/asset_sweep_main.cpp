@@ -1,5 +1,5 @@
 // The whole damaged-asset sweep (scripts/asset-sweep.sh runs shards of it side by side):
-//   qb_asset_sweep SHARD SHARDS
+//   qb_asset_sweep SHARD SHARDS [SCRIPT]   (only that script's cases)
 //   qb_asset_sweep count          how many cases all shards have together (for progress)
 //   qb_asset_sweep files          each script and the files it owns
 //   qb_asset_sweep SCRIPT ASSET [DIR]  that asset damaged each way, through that script (its
@@ -96,7 +96,8 @@ int main(int argc, char** argv) {
     const bool counting = argc == 2 && std::string(argv[1]) == "count";
     const bool listing = argc == 2 && std::string(argv[1]) == "files";
     if (!counting && !listing && argc != 3 && argc != 4) {
-        std::fprintf(stderr, "usage: %s SHARD SHARDS | count | files | SCRIPT ASSET [DIR]\n",
+        std::fprintf(stderr,
+                     "usage: %s SHARD SHARDS [SCRIPT] | count | files | SCRIPT ASSET [DIR]\n",
                      argv[0]);
         return 2;
     }
@@ -129,9 +130,12 @@ int main(int argc, char** argv) {
     }
     const size_t shard = std::stoul(argv[1]);
     const size_t shards = std::stoul(argv[2]);
-    int wrong = shard == 0 ? unaskedStops(owned) + undrawnPictures(owned) : 0;
+    const std::string only = argc > 3 ? argv[3] : "";
+    int wrong = shard == 0 && only.empty() ? unaskedStops(owned) + undrawnPictures(owned) : 0;
     size_t index = 0;
     for (const auto& o : owned) {
+        if (!only.empty() && o.script->name != only)
+            continue;
         for (const auto& name : o.files) {
             for (const auto damage : qbtest::kEveryDamage) {
                 if (index++ % shards != shard)
