@@ -32,9 +32,5 @@ sudo=""
 [[ $(id -u) -ne 0 ]] && sudo="sudo"
 echo "Installing the Debian packages needed to ${what} (expects Debian or Ubuntu${sudo:+, asks for sudo}): ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-# A CI machine takes only what the lists name and what that depends on: a fifth fewer packages
-# to fetch and unpack than with Debian's recommendations, which a desktop keeps.
-extra=()
-[[ "${CI:-}" == true ]] && extra=(--no-install-recommends)
 $sudo apt-get update -qq
-$sudo apt-get install -y -qq "${extra[@]}" "${missing[@]}" </dev/null
+$sudo apt-get install -y -qq "${missing[@]}" </dev/null
