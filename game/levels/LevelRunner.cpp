@@ -25,6 +25,9 @@ void LevelRunner::runStep(const SetUpStep& step) {
         case SetUpStep::Kind::OutlinesAndPieces:
             tray->addOutlinesAndPieces();
             break;
+        case SetUpStep::Kind::Outlines:
+            tray->addOutlines();
+            break;
         case SetUpStep::Kind::ExtraPieces:
             tray->addExtraPieces();
             break;

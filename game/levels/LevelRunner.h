@@ -27,13 +27,20 @@ class LevelRunner : public LevelScaffold {
     void playFinale();
 
     const LevelValue& value() const { return value_; }
-    // The level's piece of type P (the first, if it lists several).
+    // The level's piece of type P (the first, if it lists several); null when it has none.
     template <class P>
-    P& piece() const {
+    P* findPiece() const {
         for (const auto& piece : pieces_) {
             if (auto* found = dynamic_cast<P*>(piece.get()))
-                return *found;
+                return found;
         }
+        return nullptr;
+    }
+    // The same for a piece the level must have.
+    template <class P>
+    P& piece() const {
+        if (P* found = findPiece<P>())
+            return *found;
         throw std::logic_error("the level has no such piece");
     }
 

@@ -67,6 +67,10 @@ void LevelScaffold::addRoomAndCharacter() {
     startIdleCycle();
 
     workTable = addSprite(*this, wiring_.room->tablePicture, windowCentre(), wr, hr, 0);
+    if (!wiring_.room->tableObject.empty()) {
+        tableObject = addSprite(*this, wiring_.room->tableObject,
+                                designPoint(wiring_.room->tableObjectAt), averageRatio(), 0);
+    }
 }
 
 void LevelScaffold::placeCharacter(engine::SkeletonAnimation& skeleton) const {

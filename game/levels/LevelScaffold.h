@@ -9,7 +9,6 @@
 #include <span>
 
 #include "engine/engine.h"
-#include "levels/CircuitPanel.h"
 #include "levels/LevelValue.h"
 #include "levels/LevelWiring.h"
 #include "levels/ToolTray.h"
@@ -40,6 +39,7 @@ class LevelScaffold : public engine::Layer {
     engine::Sprite* background = nullptr;
     engine::SkeletonAnimation* character = nullptr;
     engine::Sprite* workTable = nullptr;
+    engine::Sprite* tableObject = nullptr;  // only where the room has one
     engine::Vec2 touchPoint;
     int step = 0;
     bool isDragging = false;
@@ -50,8 +50,6 @@ class LevelScaffold : public engine::Layer {
 
     // Tray levels only: the tray they own.
     std::optional<TrayCycle> tray;
-    // Levels 1 and 2 only: the circuit board they own.
-    std::optional<CircuitPanel> circuit;
 
     // A cancelled touch (the app went to the background) ends a drag as a miss.
     virtual void onTouchesCancelled(engine::Touch* touch, engine::Event* event);
@@ -93,7 +91,6 @@ class LevelScaffold : public engine::Layer {
 
   private:
     friend class TrayCycle;
-    friend class CircuitPanel;
 
     void placeCharacter(engine::SkeletonAnimation& skeleton) const;
     void startIdleCycle();

@@ -22,6 +22,7 @@ struct SetUpStep {
         Room,               // background, character and its idle cycle, table
         TrayPopups,         // intro popup, item popup, the tray off-screen
         OutlinesAndPieces,  // the tray table's outline and piece rows, then its tweaks
+        Outlines,           // the tray table's outlines made one by one
         ExtraPieces,        // the tray table's extra pieces, then its extra outlines
         TrayTools,          // every tool, waiting under the tray
         Piece,              // one of the level's own pieces builds its sprites
@@ -36,6 +37,7 @@ namespace setup {
 inline constexpr SetUpStep kRoom{SetUpStep::Kind::Room};
 inline constexpr SetUpStep kTrayPopups{SetUpStep::Kind::TrayPopups};
 inline constexpr SetUpStep kOutlinesAndPieces{SetUpStep::Kind::OutlinesAndPieces};
+inline constexpr SetUpStep kOutlines{SetUpStep::Kind::Outlines};
 inline constexpr SetUpStep kExtraPieces{SetUpStep::Kind::ExtraPieces};
 inline constexpr SetUpStep kTrayTools{SetUpStep::Kind::TrayTools};
 inline constexpr SetUpStep kInput{SetUpStep::Kind::Input};

@@ -16,6 +16,9 @@ struct RoomWiring {
     engine::Vec2 characterAt{};  // design units
     bool characterMirrored = false;
     std::string_view tablePicture{};
+    // Something standing on the table (at averageRatio); none when empty.
+    std::string_view tableObject{};
+    engine::Vec2 tableObjectAt{};  // design units
 };
 
 struct LevelWiring {

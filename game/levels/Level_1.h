@@ -1,41 +1,19 @@
 #pragma once
-// The first experiment: a dark room whose lamp stays off until its circuit is repaired.
+// The first experiment: a dark room whose lamp stays off until its circuit is repaired. All of
+// it is its value (tables/Level1.h); the room's switch and the board are its pieces.
 
 #include <memory>
 
-#include "levels/LevelScaffold.h"
+#include "levels/LevelRunner.h"
+#include "levels/pieces/CircuitPanel.h"
+#include "levels/pieces/RoomSwitch.h"
 #include "levels/tables/Level1.h"
 
-class Level_1 : public LevelScaffold {
+class Level_1 : public LevelRunner {
   public:
     Level_1();
     static std::unique_ptr<engine::Scene> createScene();
-    bool init() override;
 
-    bool onTouchesBegan(engine::Touch* touch, engine::Event* event) override;
-    void onTouchesMoved(engine::Touch* touch, engine::Event* event) override;
-    void onTouchesEnded(engine::Touch* touch, engine::Event* event) override;
-    void levelComplete();
-    // The hint for the next wire, or for the board's switch.
-    void handIndication() { circuit->handIndication(); }
-
-    // Stage marks of the room switch.
-    static constexpr uint8_t kFirstTapArmed = 254;
-    static constexpr uint8_t kSecondTapArmed = 253;
-
-    engine::Sprite* book = nullptr;
-    engine::Sprite* roomLamp = nullptr;
-    engine::Sprite* nightOverlay = nullptr;
-    engine::Sprite* roomSwitch = nullptr;
-    engine::Sprite* firstBubble = nullptr;
-    engine::Sprite* secondBubble = nullptr;
-
-  private:
-    void boardSwitchEffect();
-    void boardClosed();
-    void buildRoom();
-    void startIntro();
-    void armRoomSwitch(uint8_t stage);
-    void firstSwitchTap();
-    void secondSwitchTap();
+    RoomSwitch& room() const { return piece<RoomSwitch>(); }
+    CircuitPanel& board() const { return piece<CircuitPanel>(); }
 };

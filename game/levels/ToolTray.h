@@ -143,6 +143,15 @@ struct TargetRows {
     int pieceZ = 0;
 };
 
+// An outline made on its own, for a tray whose outlines do not come in pairs with placed items:
+// a numbered one is the tray's outline of that number (toolShadows), 0 one the tray does not
+// test itself (extraShadows). Made in the order listed.
+struct OutlinePlace {
+    int number;
+    const char* picture;
+    engine::Vec2 at;  // design units
+};
+
 // A piece shown with a tool's hit besides the tool's own (the scaffold's extraPieces, in order).
 struct ExtraPiece {
     const char* picture;
@@ -172,6 +181,8 @@ struct ToolTrayTable {
     int stepWhenDone = 0;  // `step` once the last tool is placed
     std::span<const TrayTool> tools{};
     TargetRows targets{};  // none (no patterns): the level makes its own outlines
+    std::span<const OutlinePlace> outlines{};  // for a tray without target rows
+    int outlineZ = 0;
     std::span<const RowTweak> tweaks{};
     std::span<const ExtraPiece> extras{};
     // Outlines shown and hidden with a tool's own (its `alsoShown`), made after the extras.

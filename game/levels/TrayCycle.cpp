@@ -74,6 +74,13 @@ void TrayCycle::applyTweak(const RowTweak& tweak) {
         sprite->setPositionY(sprite->getPositionY() + tweak.raisedBy);
 }
 
+void TrayCycle::addOutlines() {
+    for (const OutlinePlace& outline : table_.outlines) {
+        auto* shadow = level_.addHidden(outline.picture, outline.at, table_.outlineZ);
+        (outline.number != 0 ? toolShadows : extraShadows).add(shadow);
+    }
+}
+
 void TrayCycle::addExtraPieces() {
     for (const ExtraPiece& extra : table_.extras)
         extraPieces.add(level_.addHidden(extra.picture, extra.at, extra.zOrder));

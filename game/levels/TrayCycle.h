@@ -44,6 +44,8 @@ class TrayCycle {
                               std::span<const TargetPoints> targets, int shadowZ, int pieceZ);
     // The same from the table's rows, then the table's tweaks.
     void addOutlinesAndPieces();
+    // The table's outlines made one by one, hidden, in their order.
+    void addOutlines();
     // The table's extra pieces, hidden, in their order, then its extra outlines.
     void addExtraPieces();
     // Every tool of the table, waiting under the tray on its side.

@@ -67,11 +67,11 @@ TEST_F(Level1Test, SetUpFollowsTheLevelOneWiring) {
     EXPECT_EQ(level->character->getPosition(), (engine::Vec2{816, 276}));
     EXPECT_LT(level->character->getScaleX(), 0.0f);
     EXPECT_EQ(level->workTable->getFileName(), "L1_Table.png");
-    EXPECT_EQ(level->circuit->wireIndex, 0);
-    EXPECT_FLOAT_EQ(level->circuit->circuitLayer->getScale(), 0.0f);
-    EXPECT_EQ(level->circuit->plug->getLocalZOrder(), -10);
-    EXPECT_TRUE(level->circuit->plug->isVisible());
-    EXPECT_FALSE(level->circuit->wireStarts[0]->isVisible());
+    EXPECT_EQ(level->board().wireIndex, 0);
+    EXPECT_FLOAT_EQ(level->board().circuitLayer->getScale(), 0.0f);
+    EXPECT_EQ(level->board().plug->getLocalZOrder(), -10);
+    EXPECT_TRUE(level->board().plug->isVisible());
+    EXPECT_FALSE(level->board().wireStarts[0]->isVisible());
     const auto overlays = h.trace().textsOf("overlay");
     EXPECT_EQ(overlays, (std::vector<std::string>{"setting_panel", "Hand_Indication"}));
 }
@@ -80,16 +80,16 @@ TEST_F(Level1Test, SetUpFollowsTheLevelOneWiring) {
 TEST_F(Level1Test, BubblesLeaveTheLampInView) {
     showLevel();
     const auto lampCovered = [this](engine::Node* bubble) {
-        const auto shown = qbtest::coverageOf(h.director(), {{level->roomLamp}, {bubble}});
+        const auto shown = qbtest::coverageOf(h.director(), {{level->room().roomLamp}, {bubble}});
         EXPECT_GT(shown[1].count(), 0u) << "the bubble is not up";
         return shown[0].sharedWith(shown[1]);
     };
     advanceTo(start, 2.5);  // grown at 2.1 s, gone from 3.6 s
-    EXPECT_EQ(lampCovered(level->firstBubble), 0u);
+    EXPECT_EQ(lampCovered(level->room().firstBubble), 0u);
     advanceTo(start, 4.0);
     h.tap(kRoomSwitch);
     h.advance(2.5);  // the second one is up from 1.6 s to 3.6 s after the tap
-    EXPECT_EQ(lampCovered(level->secondBubble), 0u);
+    EXPECT_EQ(lampCovered(level->room().secondBubble), 0u);
 }
 
 TEST_F(Level1Test, RoomSwitchIgnoresTouchesUntilArmedThenOpensTheBoard) {
@@ -102,16 +102,16 @@ TEST_F(Level1Test, RoomSwitchIgnoresTouchesUntilArmedThenOpensTheBoard) {
     EXPECT_EQ(handSprite()->getOpacity(), 0);
 
     advanceTo(start, 3.9 + 3 * kStep);
-    EXPECT_EQ(level->roomSwitch->getOpacity(), Level_1::kFirstTapArmed);
-    EXPECT_EQ(handSprite()->getPosition(), level->roomSwitch->getPosition());
+    EXPECT_EQ(level->room().roomSwitch->getOpacity(), RoomSwitch::kFirstTapArmed);
+    EXPECT_EQ(handSprite()->getPosition(), level->room().roomSwitch->getPosition());
     EXPECT_EQ(handSprite()->getNumberOfRunningActions(), 1u);
 
     const double tapped = h.gameSeconds();
     h.tap(kRoomSwitch);
     EXPECT_EQ(played("tap_item.mp3"), 1);
-    EXPECT_EQ(level->roomSwitch->getOpacity(), LevelScaffold::kIdle);
-    EXPECT_EQ(level->roomSwitch->getFileName(), "L1_Switch_on.png");
-    EXPECT_EQ(level->roomLamp->getFileName(), "L1_lamp_off.png");
+    EXPECT_EQ(level->room().roomSwitch->getOpacity(), LevelScaffold::kIdle);
+    EXPECT_EQ(level->room().roomSwitch->getFileName(), "L1_Switch_on.png");
+    EXPECT_EQ(level->room().roomLamp->getFileName(), "L1_lamp_off.png");
     EXPECT_TRUE(handParked());
     // The hand above the level saw the same touch and let it through.
     EXPECT_EQ(L1_hand->touchPoint, level->touchPoint);
@@ -119,21 +119,21 @@ TEST_F(Level1Test, RoomSwitchIgnoresTouchesUntilArmedThenOpensTheBoard) {
     advanceTo(tapped, 1.0);
     h.tap(kRoomSwitch);  // the board is coming: nothing
     EXPECT_EQ(played("tap_item.mp3"), 1);
-    EXPECT_GT(level->secondBubble->getScale(), 0.0f);
+    EXPECT_GT(level->room().secondBubble->getScale(), 0.0f);
 
     advanceTo(tapped, 4.1 - 2 * kStep);
-    EXPECT_FALSE(level->circuit->isCircuitActive);
-    EXPECT_EQ(level->roomSwitch->getFileName(), "L1_Switch_on.png");
+    EXPECT_FALSE(level->board().isCircuitActive);
+    EXPECT_EQ(level->room().roomSwitch->getFileName(), "L1_Switch_on.png");
     advanceTo(tapped, 4.1 + 2 * kStep);
-    EXPECT_TRUE(level->circuit->isCircuitActive);
-    EXPECT_FLOAT_EQ(level->secondBubble->getScale(), 0.0f);
-    EXPECT_EQ(level->roomSwitch->getFileName(), "L1_Switch_off.png");
-    EXPECT_EQ(handSprite()->getPosition(), level->circuit->wireStarts[0]->getPosition());
+    EXPECT_TRUE(level->board().isCircuitActive);
+    EXPECT_FLOAT_EQ(level->room().secondBubble->getScale(), 0.0f);
+    EXPECT_EQ(level->room().roomSwitch->getFileName(), "L1_Switch_off.png");
+    EXPECT_EQ(handSprite()->getPosition(), level->board().wireStarts[0]->getPosition());
 
     // While the board is up the room switch never sees a touch.
     h.tap(kRoomSwitch);
     EXPECT_EQ(played("tap_item.mp3"), 1);
-    EXPECT_EQ(level->roomSwitch->getOpacity(), LevelScaffold::kIdle);
+    EXPECT_EQ(level->room().roomSwitch->getOpacity(), LevelScaffold::kIdle);
 }
 
 TEST_F(Level1Test, CableSoundAtTheGrabTheFirstMoveAndEveryGapAfter) {
@@ -154,10 +154,10 @@ TEST_F(Level1Test, CableSoundAtTheGrabTheFirstMoveAndEveryGapAfter) {
     // Let go short of the end terminal: nothing connects and the hint stays away.
     h.touchUp({at.x, at.y + 2});
     EXPECT_FALSE(level->isDragging);
-    EXPECT_FALSE(level->circuit->isCableSoundLocked);
-    EXPECT_EQ(level->circuit->wireTrail->getPosition(), kParkedPosition);
-    EXPECT_FLOAT_EQ(level->circuit->wires[0]->getScale(), 0.0f);
-    EXPECT_EQ(level->circuit->wireIndex, 0);
+    EXPECT_FALSE(level->board().isCableSoundLocked);
+    EXPECT_EQ(level->board().wireTrail->getPosition(), kParkedPosition);
+    EXPECT_FLOAT_EQ(level->board().wires[0]->getScale(), 0.0f);
+    EXPECT_EQ(level->board().wireIndex, 0);
     for (int i = 0; i < 180; ++i) {
         h.step();
         ASSERT_EQ(handSprite()->getOpacity(), 0);
@@ -167,8 +167,8 @@ TEST_F(Level1Test, CableSoundAtTheGrabTheFirstMoveAndEveryGapAfter) {
 TEST_F(Level1Test, OnlyTheCurrentWireCanBeDragged) {
     showBoard();
     h.drag({kStarts[1], midway(kStarts[1], kEnds[1]), kEnds[1]});
-    EXPECT_EQ(level->circuit->wireIndex, 0);
-    EXPECT_FLOAT_EQ(level->circuit->wires[1]->getScale(), 0.0f);
+    EXPECT_EQ(level->board().wireIndex, 0);
+    EXPECT_FLOAT_EQ(level->board().wires[1]->getScale(), 0.0f);
     EXPECT_EQ(played("cable joint.mp3"), 0);
 }
 
@@ -177,24 +177,24 @@ TEST_F(Level1Test, EachWireConnectsAtItsEndTerminalThenTheSwitchIsHinted) {
     h.touchDown(kStarts[0]);
     h.touchMove(kEnds[0]);
     // Connected mid-gesture; the rest of the gesture does nothing.
-    EXPECT_EQ(level->circuit->wireIndex, 1);
+    EXPECT_EQ(level->board().wireIndex, 1);
     EXPECT_FALSE(level->isDragging);
     h.touchMove({700, 700});
-    EXPECT_EQ(level->circuit->wireTrail->getPosition(), kParkedPosition);
+    EXPECT_EQ(level->board().wireTrail->getPosition(), kParkedPosition);
     h.touchUp({700, 700});
-    EXPECT_FLOAT_EQ(level->circuit->wires[0]->getScale(), averageRatio());
-    EXPECT_EQ(L1_hand->currentParticle->getPosition(), level->circuit->wires[0]->getPosition());
+    EXPECT_FLOAT_EQ(level->board().wires[0]->getScale(), averageRatio());
+    EXPECT_EQ(L1_hand->currentParticle->getPosition(), level->board().wires[0]->getPosition());
     EXPECT_EQ(played("tool_particle.mp3"), 1);
 
     h.advance(0.6);
-    EXPECT_EQ(handSprite()->getPosition(), level->circuit->wireStarts[1]->getPosition());
+    EXPECT_EQ(handSprite()->getPosition(), level->board().wireStarts[1]->getPosition());
     for (int k = 1; k < 7; ++k) {
         connect(k);
-        EXPECT_EQ(level->circuit->wireIndex, k + 1) << "wire " << k + 1;
-        EXPECT_FLOAT_EQ(level->circuit->wires[static_cast<size_t>(k)]->getScale(), averageRatio());
+        EXPECT_EQ(level->board().wireIndex, k + 1) << "wire " << k + 1;
+        EXPECT_FLOAT_EQ(level->board().wires[static_cast<size_t>(k)]->getScale(), averageRatio());
     }
     h.advance(0.6);
-    EXPECT_EQ(handSprite()->getPosition(), level->circuit->boardSwitch->getPosition());
+    EXPECT_EQ(handSprite()->getPosition(), level->board().boardSwitch->getPosition());
     EXPECT_FLOAT_EQ(handSprite()->getScale(), 0.55f);
 }
 
@@ -205,21 +205,21 @@ TEST_F(Level1Test, SwitchClosesTheCircuitBeforeTheSeventhWire) {
     h.advance(0.6);
     const double tapped = h.gameSeconds();
     h.tap(kBoardSwitch);
-    EXPECT_EQ(level->circuit->boardSwitch->getOpacity(), LevelScaffold::kArmed);
-    EXPECT_EQ(level->circuit->boardSwitch->getFileName(), "CL_Switch_on.png");
-    EXPECT_EQ(level->circuit->boardLamp->getFileName(), "CL_lamp_on.png");
+    EXPECT_EQ(level->board().boardSwitch->getOpacity(), LevelScaffold::kArmed);
+    EXPECT_EQ(level->board().boardSwitch->getFileName(), "CL_Switch_on.png");
+    EXPECT_EQ(level->board().boardLamp->getFileName(), "CL_lamp_on.png");
     EXPECT_TRUE(handParked());
 
     h.tap(kBoardSwitch);                   // used
     EXPECT_EQ(played("tap_item.mp3"), 2);  // the room switch and the board switch
 
     advanceTo(tapped, 1.9 - 2 * kStep);
-    EXPECT_TRUE(level->circuit->isCircuitActive);
+    EXPECT_TRUE(level->board().isCircuitActive);
     advanceTo(tapped, 1.9 + 2 * kStep);
-    EXPECT_FALSE(level->circuit->isCircuitActive);
-    EXPECT_FLOAT_EQ(level->circuit->circuitLayer->getScale(), 0.0f);
-    EXPECT_EQ(level->roomSwitch->getOpacity(), Level_1::kSecondTapArmed);
-    EXPECT_EQ(handSprite()->getPosition(), level->roomSwitch->getPosition());
+    EXPECT_FALSE(level->board().isCircuitActive);
+    EXPECT_FLOAT_EQ(level->board().circuitLayer->getScale(), 0.0f);
+    EXPECT_EQ(level->room().roomSwitch->getOpacity(), RoomSwitch::kSecondTapArmed);
+    EXPECT_EQ(handSprite()->getPosition(), level->room().roomSwitch->getPosition());
 }
 
 TEST_F(Level1Test, AHintDueFromTheLastWireDoesNotOutliveTheSwitch) {
@@ -228,7 +228,7 @@ TEST_F(Level1Test, AHintDueFromTheLastWireDoesNotOutliveTheSwitch) {
         connect(k);
     h.tap(kBoardSwitch);  // before the switch hint has come
     h.advance(2.0);
-    EXPECT_EQ(handSprite()->getPosition(), level->roomSwitch->getPosition());
+    EXPECT_EQ(handSprite()->getPosition(), level->room().roomSwitch->getPosition());
     EXPECT_EQ(handSprite()->getNumberOfRunningActions(), 1u);
 }
 
@@ -238,10 +238,10 @@ TEST_F(Level1Test, SecondTapLightsTheRoomThenStarsThenThePopup) {
     const double tapped = h.gameSeconds();
     h.tap(kRoomSwitch);
     EXPECT_EQ(played("tap_item.mp3"), tapsBefore + 1);
-    EXPECT_EQ(level->roomLamp->getFileName(), "L1_lamp_on.png");
-    EXPECT_EQ(level->roomSwitch->getFileName(), "L1_Switch_on.png");
-    EXPECT_FLOAT_EQ(level->nightOverlay->getScale(), 0.0f);
-    EXPECT_EQ(level->book->getFileName(), "L1_Open_Book.png");
+    EXPECT_EQ(level->room().roomLamp->getFileName(), "L1_lamp_on.png");
+    EXPECT_EQ(level->room().roomSwitch->getFileName(), "L1_Switch_on.png");
+    EXPECT_FLOAT_EQ(level->room().nightOverlay->getScale(), 0.0f);
+    EXPECT_EQ(level->room().book->getFileName(), "L1_Open_Book.png");
     EXPECT_TRUE(handParked());
     EXPECT_EQ(L1_hand->currentParticle->getLocalZOrder(), 1000);
 
@@ -268,7 +268,7 @@ TEST_F(Level1Test, TouchesFindTheSwitchUnderATallerBanner) {
     advanceTo(start, 4.0);
     // Squeezed towards the top edge: what lies at y in the layer shows at onScreen(y).
     const auto onScreen = [](float y) { return 768 - (768 - y) * 0.875f; };
-    const auto box = level->roomSwitch->getBoundingBox();
+    const auto box = level->room().roomSwitch->getBoundingBox();
     const float x = box.getMidX();
     h.tap({x, box.getMinY() + 4});  // where the switch would be without the squeeze
     EXPECT_EQ(played("tap_item.mp3"), 0);

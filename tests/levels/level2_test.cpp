@@ -73,10 +73,12 @@ class Level2Test : public LevelFixture {
     engine::Sprite* outline(int step) const {
         return level->tray->toolShadows[placingStep(step).outlineNumber];
     }
-    engine::Sprite* part(int n) const { return level->carParts[static_cast<size_t>(n - 1)]; }
-    engine::Sprite* wheel(int i) const { return level->trayWheels[static_cast<size_t>(i)]; }
+    engine::Sprite* part(int n) const { return level->car().carParts[static_cast<size_t>(n - 1)]; }
+    engine::Sprite* wheel(int i) const {
+        return level->wheels().trayWheels[static_cast<size_t>(i)];
+    }
     engine::Sprite* wheelOutline(int i) const {
-        return level->wheelShadows[static_cast<size_t>(i)];
+        return level->wheels().wheelShadows[static_cast<size_t>(i)];
     }
     const engine::Sprite* handSprite() const { return L2_hand->handSprite; }
 
@@ -107,17 +109,17 @@ class Level2Test : public LevelFixture {
 
     // Plays step `s` through with touches, up to the moment the next step can be touched.
     void complete(int s) {
-        if (s == Level_2::kWheelStep) {
+        if (s == level2::kWheelStep) {
             for (const auto& at : kWheelOutlines)
                 dragFromSlotTo(at);
-        } else if (s == Level_2::kBottleStep) {
+        } else if (s == level2::kBottleStep) {
             openCutPopup();
             cutTheBottle();
             h.advance(4.3);
         } else {
             dragFromSlotTo(placingStep(s).outline);
         }
-        if (s < Level_2::kStepCount)
+        if (s < level2::kStepCount)
             h.advance(kNextToolArmed);
     }
     void completeUpTo(int lastStep) {
@@ -148,18 +150,18 @@ TEST_F(Level2Test, AtStartOnlyTheTableObjectShowsAndInputIsClosedForASecond) {
     EXPECT_EQ(level->step, 1);
     EXPECT_EQ(L2_star, nullptr);
     EXPECT_FLOAT_EQ(level->tableObject->getScale(), averageRatio());
-    for (const auto* p : level->carParts)
+    for (const auto* p : level->car().carParts)
         EXPECT_FLOAT_EQ(p->getScale(), 0.0f) << p->getFileName();
     for (const auto* shadow : level->tray->toolShadows)
         EXPECT_FLOAT_EQ(shadow->getScale(), 0.0f) << shadow->getFileName();
     for (const auto* tool : level->tray->trayTools)
         EXPECT_LT(tool->getBoundingBox().getMaxX(), 0.0f) << tool->getFileName();
-    for (int i = 0; i < Level_2::kWheelCount; ++i) {
+    for (int i = 0; i < CarWheels::kWheelCount; ++i) {
         EXPECT_FLOAT_EQ(wheelOutline(i)->getScale(), 0.0f);
         EXPECT_LT(wheel(i)->getBoundingBox().getMaxX(), 0.0f);
     }
-    EXPECT_FLOAT_EQ(level->cutPopup->getScale(), 0.0f);
-    EXPECT_FLOAT_EQ(level->circuit->circuitLayer->getScale(), 0.0f);
+    EXPECT_FLOAT_EQ(level->bottleCut().cutPopup->getScale(), 0.0f);
+    EXPECT_FLOAT_EQ(level->board().circuitLayer->getScale(), 0.0f);
     // A tool drawn out of its picture's proportions.
     EXPECT_FLOAT_EQ(tool(8)->getScaleX(), averageRatio() * 0.9f);
     EXPECT_FLOAT_EQ(tool(8)->getScaleY(), averageRatio() * 1.12f);
@@ -175,19 +177,19 @@ TEST_F(Level2Test, AtStartOnlyTheTableObjectShowsAndInputIsClosedForASecond) {
 
 TEST_F(Level2Test, TheBoardIsLevelTwosCopyAndTheCutLineIsMirrored) {
     showLevel();
-    EXPECT_EQ(level->circuit->circuitLayer->getLocalZOrder(), 20);
-    EXPECT_EQ(level->circuit->boardLamp, nullptr);
-    EXPECT_FALSE(level->circuit->plug->isVisible());
-    EXPECT_EQ(level->circuit->plug->getLocalZOrder(), -1);
+    EXPECT_EQ(level->board().circuitLayer->getLocalZOrder(), 20);
+    EXPECT_EQ(level->board().boardLamp, nullptr);
+    EXPECT_FALSE(level->board().plug->isVisible());
+    EXPECT_EQ(level->board().plug->getLocalZOrder(), -1);
 
-    EXPECT_EQ(level->cutPopup->getLocalZOrder(), 20);
-    EXPECT_EQ(level->cutPopup->getOpacity(), 160);
-    EXPECT_EQ(level->cutPopup->getColor(), (engine::Color3B{0, 0, 0}));
-    EXPECT_EQ(level->cutLine->getParent(), level->cutPopup);
-    EXPECT_FLOAT_EQ(level->cutLine->getScaleX(), -widthRatio());
-    EXPECT_EQ(level->cutLine->getMidpoint(), (Vec2{0, 0}));
-    EXPECT_EQ(level->cutLine->getBarChangeRate(), (Vec2{1, 0}));
-    EXPECT_FLOAT_EQ(level->cutLine->getPercentage(), 100.0f);
+    EXPECT_EQ(level->bottleCut().cutPopup->getLocalZOrder(), 20);
+    EXPECT_EQ(level->bottleCut().cutPopup->getOpacity(), 160);
+    EXPECT_EQ(level->bottleCut().cutPopup->getColor(), (engine::Color3B{0, 0, 0}));
+    EXPECT_EQ(level->bottleCut().cutLine->getParent(), level->bottleCut().cutPopup);
+    EXPECT_FLOAT_EQ(level->bottleCut().cutLine->getScaleX(), -widthRatio());
+    EXPECT_EQ(level->bottleCut().cutLine->getMidpoint(), (Vec2{0, 0}));
+    EXPECT_EQ(level->bottleCut().cutLine->getBarChangeRate(), (Vec2{1, 0}));
+    EXPECT_FLOAT_EQ(level->bottleCut().cutLine->getPercentage(), 100.0f);
 }
 
 // --- the steps in order ---
@@ -197,10 +199,10 @@ TEST_F(Level2Test, EachPlacingStepShowsItsPartThenTheNextToolComes) {
     h.tap(kItemPopup);  // used: nothing more comes of it
     EXPECT_EQ(played("entry_Sound.mp3"), 1);
 
-    for (int s = 1; s <= Level_2::kStepCount; ++s) {
+    for (int s = 1; s <= level2::kStepCount; ++s) {
         SCOPED_TRACE("step " + std::to_string(s));
         ASSERT_EQ(level->step, s);
-        if (s == Level_2::kWheelStep || s == Level_2::kBottleStep) {
+        if (s == level2::kWheelStep || s == level2::kBottleStep) {
             complete(s);
             continue;
         }
@@ -224,7 +226,7 @@ TEST_F(Level2Test, EachPlacingStepShowsItsPartThenTheNextToolComes) {
         EXPECT_FLOAT_EQ(outline(s)->getScale(), 0.0f);
         EXPECT_FLOAT_EQ(part(expected.part)->getScale(), averageRatio());
         EXPECT_EQ(L2_hand->currentParticle->getPosition(), part(expected.part)->getPosition());
-        if (s == Level_2::kStepCount)
+        if (s == level2::kStepCount)
             break;
         EXPECT_EQ(level->step, s + 1);
         h.advance(0.5 - 2 * kStep);
@@ -233,8 +235,8 @@ TEST_F(Level2Test, EachPlacingStepShowsItsPartThenTheNextToolComes) {
         EXPECT_EQ(played("entry_Sound.mp3"), entries + 1);
         h.advance(0.2);
         // Still riding in on the tray: not yet to be taken (the bottle is, see below).
-        if (s + 1 != Level_2::kBottleStep) {
-            const auto* next = s + 1 == Level_2::kWheelStep ? wheel(0) : tool(s + 1);
+        if (s + 1 != level2::kBottleStep) {
+            const auto* next = s + 1 == level2::kWheelStep ? wheel(0) : tool(s + 1);
             ASSERT_NE(next->getPosition(), kSlot);
             h.touchDown(next->getPosition());
             EXPECT_FALSE(level->isDragging);
@@ -252,8 +254,8 @@ TEST_F(Level2Test, EachPlacingStepShowsItsPartThenTheNextToolComes) {
 TEST_F(Level2Test, WheelsAreTakenInOrderEachOntoItsOwnOutline) {
     startBuilding();
     completeUpTo(2);
-    ASSERT_EQ(level->step, Level_2::kWheelStep);
-    for (int i = 0; i < Level_2::kWheelCount; ++i) {
+    ASSERT_EQ(level->step, level2::kWheelStep);
+    for (int i = 0; i < CarWheels::kWheelCount; ++i) {
         EXPECT_EQ(wheel(i)->getPosition(), kSlot);
         EXPECT_EQ(wheel(i)->getOpacity(), LevelScaffold::kArmed);
         EXPECT_FLOAT_EQ(wheelOutline(i)->getScale(), i == 0 ? averageRatio() : 0.0f);
@@ -265,12 +267,12 @@ TEST_F(Level2Test, WheelsAreTakenInOrderEachOntoItsOwnOutline) {
     EXPECT_EQ(wheel(0)->getPosition(), kSlot);
     EXPECT_EQ(wheel(0)->getOpacity(), LevelScaffold::kArmed);
     EXPECT_EQ(wheel(0)->getLocalZOrder(), 1);
-    EXPECT_EQ(level->wheelIndex, 0);
+    EXPECT_EQ(level->wheels().wheelIndex, 0);
 
-    for (int i = 0; i < Level_2::kWheelCount; ++i) {
+    for (int i = 0; i < CarWheels::kWheelCount; ++i) {
         SCOPED_TRACE("wheel " + std::to_string(i));
         h.touchDown(kSlot);
-        EXPECT_EQ(level->wheelIndex, i);
+        EXPECT_EQ(level->wheels().wheelIndex, i);
         EXPECT_EQ(wheel(i)->getOpacity(), LevelScaffold::kIdle);
         h.touchMove(kWheelOutlines[static_cast<size_t>(i)]);
         h.touchUp(kWheelOutlines[static_cast<size_t>(i)]);
@@ -278,13 +280,13 @@ TEST_F(Level2Test, WheelsAreTakenInOrderEachOntoItsOwnOutline) {
         const auto* shown = part(kCarWheelParts[static_cast<size_t>(i)]);
         EXPECT_FLOAT_EQ(shown->getScale(), averageRatio());
         EXPECT_EQ(L2_hand->currentParticle->getPosition(), shown->getPosition());
-        EXPECT_EQ(wheelOutline(i)->getOpacity(), Level_2::kWheelPlaced);
+        EXPECT_EQ(wheelOutline(i)->getOpacity(), CarWheels::kWheelPlaced);
         EXPECT_FLOAT_EQ(wheelOutline(i)->getScale(), 0.0f);
         EXPECT_FLOAT_EQ(wheel(i)->getScale(), 0.0f);
-        EXPECT_EQ(level->wheelIndex, i + 1);
-        if (i + 1 < Level_2::kWheelCount) {
+        EXPECT_EQ(level->wheels().wheelIndex, i + 1);
+        if (i + 1 < CarWheels::kWheelCount) {
             EXPECT_FLOAT_EQ(wheelOutline(i + 1)->getScale(), averageRatio());
-            EXPECT_EQ(level->step, Level_2::kWheelStep);
+            EXPECT_EQ(level->step, level2::kWheelStep);
             h.advance(0.6);
             EXPECT_EQ(level->tray->toolTray->getPosition(), (Vec2{160, 500}));
         }
@@ -303,19 +305,19 @@ TEST_F(Level2Test, TheBottleTakesATapWhileItRidesInAndOpensTheCutPopup) {
     dragFromSlotTo(placingStep(4).outline);
     h.advance(0.5 + 0.2);
     ASSERT_EQ(played("entry_Sound.mp3"), 5);
-    auto* bottle = tool(Level_2::kBottleStep);
+    auto* bottle = tool(level2::kBottleStep);
     EXPECT_EQ(bottle->getOpacity(), LevelScaffold::kArmed);
     ASSERT_LT(bottle->getPositionX(), kSlot.x);
 
     const double tapped = h.gameSeconds();
     h.tap(bottle->getPosition());
-    EXPECT_TRUE(level->isCutPopupOpen);
+    EXPECT_TRUE(level->bottleCut().isCutPopupOpen);
     EXPECT_EQ(bottle->getOpacity(), LevelScaffold::kIdle);
     EXPECT_EQ(bottle->getNumberOfRunningActions(), 0u);
     advanceTo(tapped, 0.2);
-    EXPECT_FLOAT_EQ(level->cutPopup->getScale(), 0.0f);
+    EXPECT_FLOAT_EQ(level->bottleCut().cutPopup->getScale(), 0.0f);
     advanceTo(tapped, 0.6 + 2 * kStep);
-    EXPECT_FLOAT_EQ(level->cutPopup->getScale(), averageRatio());
+    EXPECT_FLOAT_EQ(level->bottleCut().cutPopup->getScale(), averageRatio());
 
     // The hand sweeps along the cut line from 1.5 s on.
     advanceTo(tapped, 1.5 - 2 * kStep);
@@ -324,7 +326,7 @@ TEST_F(Level2Test, TheBottleTakesATapWhileItRidesInAndOpensTheCutPopup) {
     EXPECT_GT(handSprite()->getOpacity(), 0);
     EXPECT_FLOAT_EQ(handSprite()->getPositionY(), 430.0f);
     EXPECT_GT(handSprite()->getPositionX(), 422.0f);
-    EXPECT_EQ(level->step, Level_2::kBottleStep);
+    EXPECT_EQ(level->step, level2::kBottleStep);
 }
 
 TEST_F(Level2Test, TheCutterCutsOnlyOnTheLineAndThePopupClosesIntoStepSix) {
@@ -335,53 +337,53 @@ TEST_F(Level2Test, TheCutterCutsOnlyOnTheLineAndThePopupClosesIntoStepSix) {
     // Touches off the cutter, on the tray, and a release short of the line do not cut.
     h.drag({{700, 200}, {512, 430}});
     EXPECT_FALSE(level->isDragging);
-    EXPECT_EQ(level->cutter->getPosition(), kCutterRest);
+    EXPECT_EQ(level->bottleCut().cutter->getPosition(), kCutterRest);
     h.tap(kSlot);
     h.touchDown(kCutterRest);
     EXPECT_TRUE(level->isDragging);
     h.touchMove({600, 300});
-    EXPECT_EQ(level->cutter->getPosition(), (Vec2{600, 300}));
+    EXPECT_EQ(level->bottleCut().cutter->getPosition(), (Vec2{600, 300}));
     h.touchUp({600, 300});
-    EXPECT_EQ(level->cutter->getPosition(), kCutterRest);
-    EXPECT_EQ(level->cutter->getOpacity(), LevelScaffold::kIdle);
+    EXPECT_EQ(level->bottleCut().cutter->getPosition(), kCutterRest);
+    EXPECT_EQ(level->bottleCut().cutter->getOpacity(), LevelScaffold::kIdle);
     EXPECT_FALSE(level->isDragging);
 
     h.touchDown(kCutterRest);
     h.touchMove({512, 300});
     const double cut = h.gameSeconds();
     h.touchMove({512, 400});
-    EXPECT_EQ(level->cutter->getOpacity(), Level_2::kCutterUsed);
+    EXPECT_EQ(level->bottleCut().cutter->getOpacity(), BottleCut::kCutterUsed);
     EXPECT_FALSE(level->isDragging);
     EXPECT_EQ(handSprite()->getPosition(), kParkedPosition);
-    EXPECT_FLOAT_EQ(tool(Level_2::kBottleStep)->getScale(), 0.0f);
+    EXPECT_FLOAT_EQ(tool(level2::kBottleStep)->getScale(), 0.0f);
     h.touchMove({300, 300});  // the rest of the gesture moves nothing
     h.touchUp({300, 300});
-    EXPECT_NE(level->cutter->getPosition(), (Vec2{300, 300}));
+    EXPECT_NE(level->bottleCut().cutter->getPosition(), (Vec2{300, 300}));
 
     advanceTo(cut, 0.3 + 2 * kStep);
-    EXPECT_NEAR(level->cutter->getPositionX(), 435.0f, 3.0f);
-    EXPECT_FLOAT_EQ(level->cutter->getRotation(), 75.0f);
+    EXPECT_NEAR(level->bottleCut().cutter->getPositionX(), 435.0f, 3.0f);
+    EXPECT_FLOAT_EQ(level->bottleCut().cutter->getRotation(), 75.0f);
     // Used: it cannot be taken again.
-    h.touchDown(level->cutter->getPosition());
+    h.touchDown(level->bottleCut().cutter->getPosition());
     EXPECT_FALSE(level->isDragging);
-    h.touchUp(level->cutter->getPosition());
+    h.touchUp(level->bottleCut().cutter->getPosition());
     advanceTo(cut, 2.3 + 2 * kStep);
-    EXPECT_EQ(level->cutter->getPosition(), (Vec2{605, 356}));
-    EXPECT_FLOAT_EQ(level->cutLine->getPercentage(), 0.0f);
+    EXPECT_EQ(level->bottleCut().cutter->getPosition(), (Vec2{605, 356}));
+    EXPECT_FLOAT_EQ(level->bottleCut().cutLine->getPercentage(), 0.0f);
     advanceTo(cut, 2.5 - 2 * kStep);
-    EXPECT_EQ(level->bottleTop->getPosition(), (Vec2{512, 487}));
+    EXPECT_EQ(level->bottleCut().bottleTop->getPosition(), (Vec2{512, 487}));
     advanceTo(cut, 2.9 + 2 * kStep);
-    EXPECT_EQ(level->cutter->getPosition(), (Vec2{1205, 356}));
+    EXPECT_EQ(level->bottleCut().cutter->getPosition(), (Vec2{1205, 356}));
 
     advanceTo(cut, 3.1 + 2 * kStep);
-    EXPECT_EQ(level->bottleTop->getPosition(), (Vec2{632, 337}));
+    EXPECT_EQ(level->bottleCut().bottleTop->getPosition(), (Vec2{632, 337}));
 
     advanceTo(cut, 4.3 - 2 * kStep);
-    EXPECT_TRUE(level->isCutPopupOpen);
+    EXPECT_TRUE(level->bottleCut().isCutPopupOpen);
     EXPECT_EQ(played("entry_Sound.mp3"), 5);
     advanceTo(cut, 4.3 + 2 * kStep);
-    EXPECT_FALSE(level->isCutPopupOpen);
-    EXPECT_FLOAT_EQ(level->cutPopup->getScale(), 0.0f);
+    EXPECT_FALSE(level->bottleCut().isCutPopupOpen);
+    EXPECT_FLOAT_EQ(level->bottleCut().cutPopup->getScale(), 0.0f);
     EXPECT_EQ(level->step, 6);
     EXPECT_EQ(played("entry_Sound.mp3"), 6);
 }
@@ -392,20 +394,20 @@ TEST_F(Level2Test, TheCutLineVanishesFromItsLeftEndOnScreen) {
     completeUpTo(4);
     openCutPopup();
     const auto shownOnScreen = [this] {
-        const auto r = level->cutLine->shownRect();
-        const auto a = level->cutLine->convertToWorldSpace({r.getMinX(), r.getMinY()});
-        const auto b = level->cutLine->convertToWorldSpace({r.getMaxX(), r.getMaxY()});
+        const auto r = level->bottleCut().cutLine->shownRect();
+        const auto a = level->bottleCut().cutLine->convertToWorldSpace({r.getMinX(), r.getMinY()});
+        const auto b = level->bottleCut().cutLine->convertToWorldSpace({r.getMaxX(), r.getMaxY()});
         return std::pair{std::min(a.x, b.x), std::max(a.x, b.x)};
     };
     const auto [left, right] = shownOnScreen();
-    EXPECT_FLOAT_EQ(right - left, level->cutLine->getContentSize().width);
+    EXPECT_FLOAT_EQ(right - left, level->bottleCut().cutLine->getContentSize().width);
     const double cut = cutTheBottle();
     advanceTo(cut, 0.3 + 1.0);
     const auto [halfLeft, halfRight] = shownOnScreen();
     EXPECT_NEAR(halfLeft, (left + right) / 2, 2.0f);
     EXPECT_FLOAT_EQ(halfRight, right);
     // The scissors are where the line ends.
-    EXPECT_NEAR(level->cutter->getPositionX(), halfLeft, 20.0f);
+    EXPECT_NEAR(level->bottleCut().cutter->getPositionX(), halfLeft, 20.0f);
 }
 
 // A lift that never arrived (a second down, no up between) lets go of the held wheel as a
@@ -419,11 +421,11 @@ TEST_F(Level2Test, ASecondDownWithoutALiftPutsTheHeldWheelBack) {
     EXPECT_FALSE(level->isDragging);
     EXPECT_EQ(wheel(0)->getPosition(), kSlot);
     EXPECT_EQ(wheel(0)->getOpacity(), LevelScaffold::kArmed);
-    EXPECT_EQ(level->wheelIndex, 0);
+    EXPECT_EQ(level->wheels().wheelIndex, 0);
     h.touchUp(kFarAway);
     complete(3);
-    for (int i = 0; i < Level_2::kWheelCount; ++i)
-        EXPECT_EQ(wheelOutline(i)->getOpacity(), Level_2::kWheelPlaced) << "wheel " << i;
+    for (int i = 0; i < CarWheels::kWheelCount; ++i)
+        EXPECT_EQ(wheelOutline(i)->getOpacity(), CarWheels::kWheelPlaced) << "wheel " << i;
     EXPECT_EQ(level->step, 4);
 }
 
@@ -438,7 +440,7 @@ TEST_F(Level2Test, ACancelledTouchPutsTheWheelAndTheCutterBack) {
     EXPECT_FALSE(level->isDragging);
     EXPECT_EQ(wheel(0)->getPosition(), kSlot);
     EXPECT_EQ(wheel(0)->getOpacity(), LevelScaffold::kArmed);
-    EXPECT_EQ(level->wheelIndex, 0);
+    EXPECT_EQ(level->wheels().wheelIndex, 0);
     complete(3);
     complete(4);
 
@@ -447,16 +449,16 @@ TEST_F(Level2Test, ACancelledTouchPutsTheWheelAndTheCutterBack) {
     h.touchMove({600, 300});
     h.touchCancel();
     EXPECT_FALSE(level->isDragging);
-    EXPECT_EQ(level->cutter->getPosition(), kCutterRest);
+    EXPECT_EQ(level->bottleCut().cutter->getPosition(), kCutterRest);
 
     const double cut = cutTheBottle();
     advanceTo(cut, 1.0);
     h.background();
     h.advance(10.0);
     h.foreground();
-    EXPECT_TRUE(level->isCutPopupOpen);
+    EXPECT_TRUE(level->bottleCut().isCutPopupOpen);
     advanceTo(cut, 4.3 + 2 * kStep);
-    EXPECT_FALSE(level->isCutPopupOpen);
+    EXPECT_FALSE(level->bottleCut().isCutPopupOpen);
     EXPECT_EQ(level->step, 6);
 }
 
@@ -478,13 +480,13 @@ TEST_F(Level2Test, TheCutterIsTakenWhereItShowsUnderATallerBanner) {
     h.advance(kNextToolArmed);
     h.tap(onScreen(kSlot));
     h.advance(0.6 + 2 * kStep);
-    ASSERT_TRUE(level->isCutPopupOpen);
+    ASSERT_TRUE(level->bottleCut().isCutPopupOpen);
 
     h.touchDown(onScreen({kCutterRest.x, kCutterRest.y + 40}));
     EXPECT_TRUE(level->isDragging);
-    EXPECT_EQ(level->cutter->getPosition(), (Vec2{kCutterRest.x, kCutterRest.y + 40}));
+    EXPECT_EQ(level->bottleCut().cutter->getPosition(), (Vec2{kCutterRest.x, kCutterRest.y + 40}));
     h.touchMove(onScreen({512, 400}));
-    EXPECT_EQ(level->cutter->getOpacity(), Level_2::kCutterUsed);
+    EXPECT_EQ(level->bottleCut().cutter->getOpacity(), BottleCut::kCutterUsed);
 }
 
 // --- the board and the hand-over ---
@@ -498,16 +500,16 @@ TEST_F(Level2Test, TheNinthPieceSendsTheTrayAwayAndOpensTheBoard) {
     advanceTo(dropped, 0.2 + 2 * kStep);
     EXPECT_EQ(level->tray->toolTray->getPosition(), (Vec2{-200, 500}));
     advanceTo(dropped, 1.5);
-    EXPECT_FLOAT_EQ(level->circuit->circuitLayer->getScale(), 0.0f);
+    EXPECT_FLOAT_EQ(level->board().circuitLayer->getScale(), 0.0f);
     advanceTo(dropped, 1.9 - 2 * kStep);
-    EXPECT_FALSE(level->circuit->isCircuitActive);
+    EXPECT_FALSE(level->board().isCircuitActive);
     advanceTo(dropped, 1.9 + 2 * kStep);
-    EXPECT_TRUE(level->circuit->isCircuitActive);
-    EXPECT_FLOAT_EQ(level->circuit->circuitLayer->getScale(), averageRatio());
-    EXPECT_EQ(handSprite()->getPosition(), level->circuit->wireStarts[0]->getPosition());
+    EXPECT_TRUE(level->board().isCircuitActive);
+    EXPECT_FLOAT_EQ(level->board().circuitLayer->getScale(), averageRatio());
+    EXPECT_EQ(handSprite()->getPosition(), level->board().wireStarts[0]->getPosition());
     // The board takes every touch now, the tray's place included.
     h.tap(kSlot);
-    EXPECT_EQ(level->circuit->plug->getPosition(), kSlot);
+    EXPECT_EQ(level->board().plug->getPosition(), kSlot);
     EXPECT_FALSE(level->isDragging);
     advanceTo(dropped, 3.0);
     EXPECT_EQ(played("entry_Sound.mp3"), entries);
@@ -541,10 +543,10 @@ TEST_F(Level2Test, TheSwitchLightsTheBatteryTurnsTheFansAndLeadsIntoTheRun) {
     EXPECT_EQ(part(4)->getFileName(), "L2_Fan_1_1.png");
 
     advanceTo(tapped, 1.9 - 2 * kStep);
-    EXPECT_TRUE(level->circuit->isCircuitActive);
+    EXPECT_TRUE(level->board().isCircuitActive);
     advanceTo(tapped, 1.9 + 2 * kStep);
-    EXPECT_FALSE(level->circuit->isCircuitActive);
-    EXPECT_FLOAT_EQ(level->circuit->circuitLayer->getScale(), 0.0f);
+    EXPECT_FALSE(level->board().isCircuitActive);
+    EXPECT_FLOAT_EQ(level->board().circuitLayer->getScale(), 0.0f);
     // Shown only in the run's car.
     EXPECT_FLOAT_EQ(part(10)->getScale(), 0.0f);
     EXPECT_FLOAT_EQ(part(11)->getScale(), 0.0f);
@@ -584,9 +586,9 @@ TEST_F(Level2Test, TheBackKeyOpensAndClosesTheExitPopupInTheCutAndOnTheBoard) {
         complete(s);
     h.advance(1.9 + 2 * kStep);
     backTwice("board");
-    ASSERT_TRUE(level->circuit->isCircuitActive);
+    ASSERT_TRUE(level->board().isCircuitActive);
     wireTheBoard();
-    EXPECT_EQ(level->circuit->wireIndex, 7);
+    EXPECT_EQ(level->board().wireIndex, 7);
 }
 
 }  // namespace

@@ -3,9 +3,9 @@
 // menus, buttons and armed pictures are found on every screen anyway.
 
 #include "app/GameState.h"
-#include "levels/CircuitPanel.h"
 #include "levels/LevelScaffold.h"
 #include "levels/Levels.h"
+#include "levels/pieces/CircuitPanel.h"
 #include "overlays/StarPopup.h"
 #include "runjump/Run_And_Jump.h"
 #include "screens/LevelScreen.h"
@@ -90,10 +90,11 @@ std::vector<ScreenAim> makeAims() {
     }
     // The circuit board of levels 1 and 2: each wire, the one the hand points at twice as
     // likely, and the board's switch.
-    aims.push_back(aimAt<LevelScaffold>("", 1.0, [](LevelScaffold& level, Offers& o) {
-        if (!level.circuit)
+    aims.push_back(aimAt<LevelRunner>("", 1.0, [](LevelRunner& level, Offers& o) {
+        const CircuitPanel* board = level.findPiece<CircuitPanel>();
+        if (board == nullptr)
             return;
-        const CircuitPanel& s = *level.circuit;
+        const CircuitPanel& s = *board;
         addTap(o, s.boardSwitch);
         for (size_t k = 0; k < s.wires.size(); ++k) {
             addDrag(o, s.wireStarts[k], s.wireEnds[k]);
@@ -101,7 +102,8 @@ std::vector<ScreenAim> makeAims() {
                 addDrag(o, s.wireStarts[k], s.wireEnds[k]);
         }
     }));
-    aims.push_back(aimAt<Level_1>("", 1.0, [](Level_1& s, Offers& o) { addTap(o, s.roomSwitch); }));
+    aims.push_back(
+        aimAt<Level_1>("", 1.0, [](Level_1& s, Offers& o) { addTap(o, s.room().roomSwitch); }));
     // The tool tray of levels 2 to 5: each armed tool onto each outline showing.
     aims.push_back(aimAt<LevelScaffold>("", 1.0, [](LevelScaffold& s, Offers& o) {
         if (!s.tray)
@@ -115,14 +117,16 @@ std::vector<ScreenAim> makeAims() {
     }));
     // Their own pieces are found as armed pictures until they need entries of their own.
     // The wheels come four at once; the cutter goes onto the bottle's cut line.
-    aims.push_back(aimAt<Level_2>("", 1.0, [](Level_2& s, Offers& o) {
-        for (size_t k = 0; k < s.trayWheels.size(); ++k) {
-            const auto* shadow = s.wheelShadows[k];
-            if (s.trayWheels[k] != nullptr && shadow != nullptr &&
-                s.trayWheels[k]->getOpacity() == LevelScaffold::kArmed &&
-                shadow->getOpacity() != Level_2::kWheelPlaced)
-                addDrag(o, s.trayWheels[k], shadow);
+    aims.push_back(aimAt<Level_2>("", 1.0, [](Level_2& level, Offers& o) {
+        const CarWheels& w = level.wheels();
+        for (size_t k = 0; k < w.trayWheels.size(); ++k) {
+            const auto* shadow = w.wheelShadows[k];
+            if (w.trayWheels[k] != nullptr && shadow != nullptr &&
+                w.trayWheels[k]->getOpacity() == LevelScaffold::kArmed &&
+                shadow->getOpacity() != CarWheels::kWheelPlaced)
+                addDrag(o, w.trayWheels[k], shadow);
         }
+        const BottleCut& s = level.bottleCut();
         if (s.isCutPopupOpen && s.cutter != nullptr &&
             s.cutter->getOpacity() == LevelScaffold::kIdle)
             addDrag(o, s.cutter, s.cutLine);

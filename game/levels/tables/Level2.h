@@ -6,6 +6,10 @@
 
 #include "levels/BottleCar.h"
 #include "levels/LevelValue.h"
+#include "levels/pieces/BottleCut.h"
+#include "levels/pieces/CarOnTable.h"
+#include "levels/pieces/CarWheels.h"
+#include "levels/pieces/CircuitPanel.h"
 
 namespace level2 {
 
@@ -14,14 +18,14 @@ using engine::Vec2;
 constexpr int kOutlineZ = 10;
 constexpr int kCutPopupZ = 20;
 
-// Outlines in the order they are added. Numbered ones are the tray's outlines; the wheels'
-// step has four, the first of them outline 3.
-struct Outline {
-    int number;  // 0: one of the wheels after the first
-    const char* picture;
-    Vec2 at;
-};
-constexpr std::array<Outline, 11> kOutlines{{
+constexpr int kStepCount = 9;
+// The wheels' step brings four wheels at once; the bottle's is tapped and cut, not dragged.
+constexpr int kWheelStep = 3;
+constexpr int kBottleStep = 5;
+
+// Outlines in the order they are added. The wheels' step has four, the first of them the tray's
+// outline 3, the other three (0) the wheels' own.
+inline constexpr std::array<OutlinePlace, 11> kOutlines{{
     {1, "L2_tool_1_shadow.png", {487, 298}},
     {2, "L2_tool_2_shadow.png", {593, 292}},
     {3, "L2_tool_3_shadow.png", {460, 257}},
@@ -36,8 +40,8 @@ constexpr std::array<Outline, 11> kOutlines{{
 }};
 
 // Tool k is step k's; pieces are car part numbers. The wheels (3) and the bottle (5) come and
-// go by the level's own rules.
-constexpr std::array<TrayTool, 9> kTools{{
+// go by their pieces' rules.
+inline constexpr std::array<TrayTool, kStepCount> kTools{{
     {.picture = "L2_bottle_car_6.png", .scale = 0.6f, .rotation = 90, .shadow = 1, .pieces = {6}},
     {.picture = "L2_bottle_car_7.png", .shadow = 2, .pieces = {7}},
     {.picture = "L2_bottle_car_1.png", .shadow = 3, .pieces = {1}},
@@ -55,7 +59,7 @@ constexpr std::array<TrayTool, 9> kTools{{
 }};
 
 // Car parts 1 to 14 on the table.
-constexpr std::array<CarPartPlace, kCarPartCount> kPartPlaces{{
+inline constexpr std::array<CarPartPlace, kCarPartCount> kPartPlaces{{
     {{460, 257}, 5},
     {{611, 343}, 5},
     {{527, 353}, 5},
@@ -81,6 +85,27 @@ constexpr Vec2 kCutStart{435, 356};
 constexpr Vec2 kCutEnd{605, 356};
 constexpr float kCutterUpright = 75;
 
+// The board opens once the car is built, over the table; it has no lamp.
+inline constexpr CircuitPanel::Variant kBoard{.layerZ = 20,
+                                              .hasLamp = false,
+                                              .plugVisible = false,
+                                              .plugZ = -1,
+                                              .openDuration = 0.4,
+                                              .letsGoOnCancel = true};
+
+// Asked in this order: the cut popup and the board, while up, take every touch.
+inline constexpr std::array<PieceMaker, 4> kPieces{&makePiece<BottleCut>, &makeCircuitPanel<kBoard>,
+                                                   &makePiece<CarWheels>, &makePiece<CarOnTable>};
+
+inline constexpr std::array kSetUp{
+    setup::kRoom,    setup::kTrayPopups, setup::kOutlines, setup::kTrayTools, setup::piece(3),
+    setup::piece(4), setup::piece(1),    setup::piece(2),  setup::kInput,     setup::kSqueeze};
+
+inline constexpr RoomWiring kRoom{.characterAt = kTrayRoom.characterAt,
+                                  .tablePicture = kTrayRoom.tablePicture,
+                                  .tableObject = "L2_table_object.png",
+                                  .tableObjectAt = {512, 290}};
+
 }  // namespace level2
 
 inline constexpr ToolTrayTable kLevel2Tray{.introPopup = "L2_popup_1.png",
@@ -88,8 +113,10 @@ inline constexpr ToolTrayTable kLevel2Tray{.introPopup = "L2_popup_1.png",
                                            .trayZ = 0,
                                            .toolZ = 0,
                                            .missZ = 1,
-                                           .stepWhenDone = 9,
-                                           .tools = level2::kTools};
+                                           .stepWhenDone = level2::kStepCount,
+                                           .tools = level2::kTools,
+                                           .outlines = level2::kOutlines,
+                                           .outlineZ = level2::kOutlineZ};
 
 // Level 2's overlays while its scene runs (raw, non-owning).
 inline setting_panel* L2_setting = nullptr;
@@ -97,7 +124,11 @@ inline Hand_Indication* L2_hand = nullptr;
 inline StarPopup* L2_star = nullptr;  // filled by the run after the level
 
 inline constexpr LevelWiring kLevel2Wiring{
-    .settingGlobal = &L2_setting, .handGlobal = &L2_hand, .room = kTrayRoom, .firstStep = 1};
+    .settingGlobal = &L2_setting, .handGlobal = &L2_hand, .room = level2::kRoom, .firstStep = 1};
 
-inline constexpr LevelValue kLevel2{
-    .name = "Level_2", .card = "Level_2.png", .wiring = kLevel2Wiring, .tray = &kLevel2Tray};
+inline constexpr LevelValue kLevel2{.name = "Level_2",
+                                    .card = "Level_2.png",
+                                    .wiring = kLevel2Wiring,
+                                    .tray = &kLevel2Tray,
+                                    .setUp = level2::kSetUp,
+                                    .pieces = level2::kPieces};

@@ -1,4 +1,4 @@
-#include "levels/CircuitPanel.h"
+#include "levels/pieces/CircuitPanel.h"
 
 #include <cstdio>
 
@@ -6,7 +6,7 @@
 #include "app/ScreenLayer.h"
 #include "app/SoundSwitch.h"
 #include "levels/Hand_Indication.h"
-#include "levels/LevelScaffold.h"
+#include "levels/LevelRunner.h"
 
 namespace {
 
@@ -28,6 +28,8 @@ constexpr std::array<WireLayout, CircuitPanel::kWireCount> kWireLayout{{
 }};
 
 constexpr double kCableSoundGap = 0.55;
+// From the hit on the tray's last tool to the board starting to open.
+constexpr double kOpensAfterTheTray = 1.5;
 constexpr const char* kHintKey = "handIndication";
 
 }  // namespace
@@ -37,10 +39,10 @@ engine::Sprite* CircuitPanel::addToBoard(const char* picture, engine::Vec2 at, f
     return addSprite(*circuitLayer, picture, at, scaleX, scaleY, zOrder);
 }
 
-void CircuitPanel::buildCircuitPanel() {
+void CircuitPanel::build() {
     auto layer = engine::Layer::createLayer();
     layer->setScale(0.0f);
-    circuitLayer = level_.addChild(std::move(layer), variant_.layerZ);
+    circuitLayer = level.addChild(std::move(layer), variant_.layerZ);
 
     const float wr = widthRatio();
     const float hr = heightRatio();
@@ -94,15 +96,48 @@ void CircuitPanel::handIndication() {
         return;
     if (wireIndex >= 0 && wireIndex < kWireCount) {
         const auto i = static_cast<size_t>(wireIndex);
-        level_.hand()->OneWayMove(wireStarts[i]->getPosition(), wireEnds[i]->getPosition(),
-                                  kWireLayout[i].hintRotation, 1.0f, 0.65f, -1);
+        level.hand()->OneWayMove(wireStarts[i]->getPosition(), wireEnds[i]->getPosition(),
+                                 kWireLayout[i].hintRotation, 1.0f, 0.65f, -1);
     } else {
-        level_.hand()->Blink(boardSwitch->getPosition(), 0, 1.0f, 0.55f, -1);
+        level.hand()->Blink(boardSwitch->getPosition(), 0, 1.0f, 0.55f, -1);
     }
 }
 
+bool CircuitPanel::touchBegan(const engine::Touch&) {
+    if (!isCircuitActive)
+        return false;
+    circuitTouchBegan();
+    return true;
+}
+
+bool CircuitPanel::touchMoved(const engine::Touch&) {
+    if (!isCircuitActive)
+        return false;
+    circuitTouchMoved();
+    return true;
+}
+
+bool CircuitPanel::touchEnded(const engine::Touch&) {
+    if (!isCircuitActive)
+        return false;
+    circuitTouchEnded();
+    return true;
+}
+
+bool CircuitPanel::touchCancelled() {
+    if (!isCircuitActive)
+        return false;
+    if (variant_.letsGoOnCancel)
+        circuitTouchEnded();
+    return true;
+}
+
+void CircuitPanel::allToolsPlaced() {
+    openCircuitBoard(kOpensAfterTheTray);
+}
+
 engine::Vec2 CircuitPanel::touchInCircuit() const {
-    return circuitLayer->convertToNodeSpace(level_.convertToWorldSpace(level_.touchPoint));
+    return circuitLayer->convertToNodeSpace(level.convertToWorldSpace(level.touchPoint));
 }
 
 void CircuitPanel::circuitTouchBegan() {
@@ -111,27 +146,29 @@ void CircuitPanel::circuitTouchBegan() {
     if (wireIndex < kWireCount &&
         plug->getBoundingBox().intersectsRect(
             wireStarts[static_cast<size_t>(wireIndex)]->getBoundingBox())) {
-        level_.isDragging = true;
+        level.isDragging = true;
         playEffect("cable joint.mp3");
-        level_.hand()->HideHand();
+        level.hand()->HideHand();
         return;
     }
-    if (boardSwitch->getOpacity() == LevelScaffold::kIdle &&
+    if (boardSwitch->getOpacity() == LevelRunner::kIdle &&
         boardSwitch->getBoundingBox().containsPoint(at)) {
         closeCircuit();
     }
 }
 
 void CircuitPanel::closeCircuit() {
-    level_.hand()->HideHand();
+    level.hand()->HideHand();
     // A hint still due from the last wire would otherwise blink over the closing board.
-    level_.unschedule(kHintKey);
+    level.unschedule(kHintKey);
     playEffect("tap_item.mp3");
-    boardSwitch->setOpacity(LevelScaffold::kArmed);
+    boardSwitch->setOpacity(LevelRunner::kArmed);
     boardSwitch->setTexture("CL_Switch_on.png");
+    if (boardLamp != nullptr)
+        boardLamp->setTexture("CL_lamp_on.png");
     if (switchEffect)
         switchEffect();
-    level_.appriciation();
+    level.appriciation();
     circuitLayer->runAction(engine::sequence(engine::delayTime(1.5),
                                              engine::easeBackIn(engine::scaleTo(0.4, 0.0f)),
                                              engine::callFunc([this] {
@@ -142,7 +179,7 @@ void CircuitPanel::closeCircuit() {
 }
 
 void CircuitPanel::circuitTouchMoved() {
-    if (!level_.isDragging || !isCircuitActive)
+    if (!level.isDragging || !isCircuitActive)
         return;
     const auto at = touchInCircuit();
     wireTrail->setPosition(at);
@@ -160,20 +197,20 @@ void CircuitPanel::circuitTouchMoved() {
 }
 
 void CircuitPanel::connectCurrentWire() {
-    level_.isDragging = false;
+    level.isDragging = false;
     wireTrail->setPosition(kParkedPosition);
     auto* wire = wires[static_cast<size_t>(wireIndex)];
     wire->setScale(averageRatio());
-    level_.hand()->Particle(wire->getPosition(), 0.0f, false);
+    level.hand()->Particle(wire->getPosition(), 0.0f, false);
     ++wireIndex;
-    level_.appriciation();
-    level_.scheduleOnce([this](float) { handIndication(); }, 0.5, kHintKey);
+    level.appriciation();
+    level.scheduleOnce([this](float) { handIndication(); }, 0.5, kHintKey);
 }
 
 void CircuitPanel::circuitTouchEnded() {
-    if (!level_.isDragging || !isCircuitActive)
+    if (!level.isDragging || !isCircuitActive)
         return;
     isCableSoundLocked = false;
-    level_.isDragging = false;
+    level.isDragging = false;
     wireTrail->setPosition(kParkedPosition);
 }
