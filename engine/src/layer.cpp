@@ -78,7 +78,12 @@ bool Scene::init() {
 
 std::string Scene::describe() const {
     const auto& kids = getChildren();
-    return kids.empty() ? className(*this) : className(*kids.front());
+    if (kids.empty())
+        return className(*this);
+    const auto* layer = dynamic_cast<const Layer*>(kids.front().get());
+    if (layer != nullptr && !layer->traceName().empty())
+        return std::string(layer->traceName());
+    return className(*kids.front());
 }
 
 }  // namespace engine

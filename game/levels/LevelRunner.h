@@ -26,6 +26,9 @@ class LevelRunner : public LevelScaffold {
     // The value's finale: the hand's stars, then levelComplate when its popup is due.
     void playFinale();
 
+    // The value's name, so that a level with no class of its own traces as itself.
+    std::string_view traceName() const override { return value_.name; }
+
     const LevelValue& value() const { return value_; }
     // The level's piece of type P (the first, if it lists several); null when it has none.
     template <class P>
@@ -57,3 +60,13 @@ class LevelRunner : public LevelScaffold {
     const LevelValue& value_;
     std::vector<std::unique_ptr<LevelPiece>> pieces_;
 };
+
+// A new scene of the level whose value is V, for a level with no class of its own.
+template <const LevelValue& V>
+std::unique_ptr<engine::Scene> runnerScene() {
+    auto scene = engine::Scene::create();
+    auto level = std::make_unique<LevelRunner>(V);
+    if (level->init())
+        scene->addChild(std::move(level), 0);
+    return scene;
+}

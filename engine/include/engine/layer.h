@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 
 #include "engine/node.h"
 
@@ -23,6 +24,8 @@ class Layer : public Node {
     bool isKeyboardEnabled() const { return keyboardEnabled_; }
     virtual void onKeyPressed(KeyCode /*key*/, Event* /*event*/) {}
     virtual void onKeyReleased(KeyCode /*key*/, Event* /*event*/) {}
+    // What --trace calls a scene led by this layer; empty: its class name.
+    virtual std::string_view traceName() const { return {}; }
 
   private:
     bool keyboardEnabled_ = false;
@@ -44,7 +47,8 @@ class Scene : public Node {
     static std::unique_ptr<Scene> create() { return engine::create<Scene>(); }
     bool init() override;
     bool ignoresAnchorForPosition() const override { return true; }
-    // Class name of the scene's first child (what --trace prints), e.g. "Main_Screen".
+    // Class name of the scene's first child (what --trace prints), e.g. "Main_Screen", or the
+    // name that child gives itself.
     std::string describe() const;
 };
 
