@@ -9,7 +9,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/progress.sh
 processes="${1:-4}"
-cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQB_SANITIZE=ON -DQB_TESTS=ON >/dev/null
+cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQB_SANITIZE=ON -DQB_TESTS=ON \
+    -DQB_WERROR=ON >/dev/null
 cmake --build build-test --target qb_asset_sweep
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT

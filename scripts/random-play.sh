@@ -14,7 +14,8 @@ fi
 total="${1:-1000000}"
 processes="${2:-4}"
 per_run="${3:-500}"
-cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQB_SANITIZE=ON -DQB_TESTS=ON >/dev/null
+cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQB_SANITIZE=ON -DQB_TESTS=ON \
+    -DQB_WERROR=ON >/dev/null
 cmake --build build-test --target qb_random_play
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
