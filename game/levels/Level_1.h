@@ -16,4 +16,9 @@ class Level_1 : public LevelRunner {
 
     RoomSwitch& room() const { return piece<RoomSwitch>(); }
     CircuitPanel& board() const { return piece<CircuitPanel>(); }
+
+    // Level 1 names its completion levelComplete; the runner's finale and pieces reach it
+    // through levelComplate.
+    void levelComplete() { LevelRunner::levelComplate(); }
+    void levelComplate() override { levelComplete(); }
 };
