@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/director.h"
@@ -147,6 +149,7 @@ void GeometryRenderer::beginFrame(engine::Color4B clear) {
     chooseTarget(width, height);
     batchVertices_.clear();
     batchIndices_.clear();
+    heldCount_ = 0;
     SDL_SetRenderDrawColor(renderer_.get(), clear.r, clear.g, clear.b, clear.a);
     SDL_RenderClear(renderer_.get());
 }
@@ -446,7 +449,7 @@ void GeometryRenderer::appendTriangles(SDL_Texture* texture,
                   : scaleFor(texture, vertices[indices[i]], vertices[indices[i + 1]],
                              vertices[indices[i + 2]]);
         if (texture != batchTexture_ || blend != batchBlend_ || mode != batchScale_) {
-            flush();
+            closeBatch();
             batchTexture_ = texture;
             batchBlend_ = blend;
             batchScale_ = mode;
@@ -465,33 +468,230 @@ void GeometryRenderer::appendTriangles(SDL_Texture* texture,
 }
 
 void GeometryRenderer::flush() {
+    closeBatch();
+    for (size_t i = 0; i < heldCount_; ++i)
+        submit(held_[i]);
+    heldCount_ = 0;
+}
+
+void GeometryRenderer::closeBatch() {
     if (batchIndices_.empty()) {
         batchVertices_.clear();
         return;
     }
-    if (batchTexture_ != nullptr) {
+    if (heldCount_ == held_.size())
+        held_.emplace_back();
+    Batch& batch = held_[heldCount_++];
+    batch.texture = batchTexture_;
+    batch.blend = batchBlend_;
+    batch.scale = batchScale_;
+    batch.vertices.swap(batchVertices_);
+    batch.indices.swap(batchIndices_);
+    batchVertices_.clear();
+    batchIndices_.clear();
+    if (copyRectangles_)
+        flush();  // drawn at once: rectangle copies go straight to the renderer between batches
+    else if (const std::optional<PixelRect> hole = coveredPixels(batch))
+        cutFromHeld(*hole);
+}
+
+void GeometryRenderer::submit(const Batch& batch) {
+    if (batch.indices.empty())
+        return;
+    if (batch.texture != nullptr) {
         // Changing a texture's filtering while earlier draws still use it makes the GL
         // rasterizer finish them first: only a real change is made.
-        SDL_ScaleMode current = batchScale_;
-        SDL_GetTextureScaleMode(batchTexture_, &current);
-        if (current != batchScale_)
-            SDL_SetTextureScaleMode(batchTexture_, batchScale_);
-        SDL_SetTextureBlendMode(batchTexture_, toSdl(batchBlend_));
-        SDL_SetTextureColorMod(batchTexture_, 255, 255, 255);  // vertex colours tint instead
-        SDL_SetTextureAlphaMod(batchTexture_, 255);
+        SDL_ScaleMode current = batch.scale;
+        SDL_GetTextureScaleMode(batch.texture, &current);
+        if (current != batch.scale)
+            SDL_SetTextureScaleMode(batch.texture, batch.scale);
+        SDL_SetTextureBlendMode(batch.texture, toSdl(batch.blend));
+        SDL_SetTextureColorMod(batch.texture, 255, 255, 255);  // vertex colours tint instead
+        SDL_SetTextureAlphaMod(batch.texture, 255);
     } else {
-        SDL_SetRenderDrawBlendMode(renderer_.get(), toSdl(batchBlend_));
+        SDL_SetRenderDrawBlendMode(renderer_.get(), toSdl(batch.blend));
     }
-    if (SDL_RenderGeometry(renderer_.get(), batchTexture_, batchVertices_.data(),
-                           static_cast<int>(batchVertices_.size()), batchIndices_.data(),
-                           static_cast<int>(batchIndices_.size())) != 0 &&
+    if (SDL_RenderGeometry(renderer_.get(), batch.texture, batch.vertices.data(),
+                           static_cast<int>(batch.vertices.size()), batch.indices.data(),
+                           static_cast<int>(batch.indices.size())) != 0 &&
         !refusalSaid_) {
         refusalSaid_ = true;
         engine::log("sdl", "a draw was refused: %s", SDL_GetError());
     }
     ++drawCalls_;
-    batchVertices_.clear();
-    batchIndices_.clear();
+}
+
+namespace {
+
+// The pixel box of a quad given as two triangles over four distinct corners, when it is an
+// upright rectangle whose colour and texture coordinates follow its axes (u along x and v
+// along y): then any part of it can be drawn on its own, sampling where the whole would.
+struct UprightQuad {
+    float x0, y0, x1, y1;
+    SDL_FPoint uv0, uv1;  // at (x0, y0) and (x1, y1)
+    SDL_Color color;
+};
+
+std::optional<UprightQuad> uprightQuad(const SDL_Vertex* v, const int* indices) {
+    // Batches repeat shared corners: corners are told apart by what they hold.
+    const auto same = [&](int a, int b) {
+        return std::memcmp(&v[a], &v[b], sizeof(SDL_Vertex)) == 0;
+    };
+    std::array<int, 4> corners{};
+    size_t count = 0;
+    for (int k = 0; k < 6; ++k) {
+        if (std::any_of(corners.begin(), corners.begin() + count,
+                        [&](int c) { return same(c, indices[k]); }))
+            continue;
+        if (count == 4)
+            return std::nullopt;
+        corners[count++] = indices[k];
+    }
+    if (count != 4)
+        return std::nullopt;
+    UprightQuad q{v[corners[0]].position.x,
+                  v[corners[0]].position.y,
+                  v[corners[0]].position.x,
+                  v[corners[0]].position.y,
+                  {},
+                  {},
+                  v[corners[0]].color};
+    for (const int c : corners) {
+        q.x0 = std::min(q.x0, v[c].position.x);
+        q.x1 = std::max(q.x1, v[c].position.x);
+        q.y0 = std::min(q.y0, v[c].position.y);
+        q.y1 = std::max(q.y1, v[c].position.y);
+    }
+    if (!(q.x1 > q.x0 && q.y1 > q.y0))
+        return std::nullopt;
+    int seen = 0;
+    for (const int c : corners) {
+        const SDL_Vertex& p = v[c];
+        const bool right = p.position.x == q.x1;
+        const bool bottom = p.position.y == q.y1;
+        if ((!right && p.position.x != q.x0) || (!bottom && p.position.y != q.y0))
+            return std::nullopt;
+        if (std::memcmp(&p.color, &q.color, sizeof(SDL_Color)) != 0)
+            return std::nullopt;
+        seen |= 1 << ((bottom ? 2 : 0) + (right ? 1 : 0));
+    }
+    if (seen != 0xf)
+        return std::nullopt;
+    // u must be the same down each side and v the same along each edge.
+    float u[2] = {0, 0};
+    float vv[2] = {0, 0};
+    bool haveU[2] = {false, false};
+    bool haveV[2] = {false, false};
+    for (const int c : corners) {
+        const SDL_Vertex& p = v[c];
+        const int xi = p.position.x == q.x1 ? 1 : 0;
+        const int yi = p.position.y == q.y1 ? 1 : 0;
+        if ((haveU[xi] && u[xi] != p.tex_coord.x) || (haveV[yi] && vv[yi] != p.tex_coord.y))
+            return std::nullopt;
+        u[xi] = p.tex_coord.x;
+        vv[yi] = p.tex_coord.y;
+        haveU[xi] = haveV[yi] = true;
+    }
+    // The two triangles leave out opposite corners, so they tile the quad.
+    int leftOut[2] = {0, 0};
+    for (int t = 0; t < 2; ++t) {
+        int used = 0;
+        for (int k = 0; k < 3; ++k) {
+            const SDL_Vertex& p = v[indices[t * 3 + k]];
+            used |= 1 << ((p.position.y == q.y1 ? 2 : 0) + (p.position.x == q.x1 ? 1 : 0));
+        }
+        if (__builtin_popcount(used) != 3)
+            return std::nullopt;
+        leftOut[t] = __builtin_ctz(~used & 0xf);
+    }
+    if ((leftOut[0] ^ leftOut[1]) != 3)
+        return std::nullopt;
+    q.uv0 = {u[0], vv[0]};
+    q.uv1 = {u[1], vv[1]};
+    return q;
+}
+
+}  // namespace
+
+// An unblended upright rectangle hides every pixel whose centre it covers: those of them
+// strictly inside it, in whole pixels.
+std::optional<GeometryRenderer::PixelRect> GeometryRenderer::coveredPixels(const Batch& batch) {
+    if (batch.blend != engine::BlendMode::OPAQUE || batch.indices.size() != 6)
+        return std::nullopt;
+    const std::optional<UprightQuad> q = uprightQuad(batch.vertices.data(), batch.indices.data());
+    if (!q || q->color.a != 255)
+        return std::nullopt;
+    const PixelRect hole{
+        static_cast<int>(std::floor(q->x0)) + 1, static_cast<int>(std::floor(q->y0)) + 1,
+        static_cast<int>(std::ceil(q->x1)) - 1, static_cast<int>(std::ceil(q->y1)) - 1};
+    if (hole.right <= hole.left || hole.bottom <= hole.top)
+        return std::nullopt;
+    return hole;
+}
+
+// What the held batches would draw inside `hole` is drawn over unblended before anyone sees
+// it: large upright quads drawn earlier are cut around it, so those pixels cost nothing.
+void GeometryRenderer::cutFromHeld(PixelRect hole) {
+    constexpr float kWorthCutting = 64.0f * 64.0f;
+    const auto hx0 = static_cast<float>(hole.left), hx1 = static_cast<float>(hole.right);
+    const auto hy0 = static_cast<float>(hole.top), hy1 = static_cast<float>(hole.bottom);
+    for (size_t b = 0; b + 1 < heldCount_; ++b) {
+        Batch& batch = held_[b];
+        if (batch.indices.size() % 6 != 0)
+            continue;
+        cutVertices_.clear();
+        cutIndices_.clear();
+        bool cut = false;
+        for (size_t i = 0; i < batch.indices.size(); i += 6) {
+            const int* const quad = batch.indices.data() + i;
+            const std::optional<UprightQuad> q = uprightQuad(batch.vertices.data(), quad);
+            const float ox0 = q ? std::max(q->x0, hx0) : 0, ox1 = q ? std::min(q->x1, hx1) : 0;
+            const float oy0 = q ? std::max(q->y0, hy0) : 0, oy1 = q ? std::min(q->y1, hy1) : 0;
+            if (!q || ox1 <= ox0 || oy1 <= oy0 || (ox1 - ox0) * (oy1 - oy0) < kWorthCutting) {
+                for (int k = 0; k < 6; ++k) {
+                    cutVertices_.push_back(batch.vertices[static_cast<size_t>(quad[k])]);
+                    cutIndices_.push_back(static_cast<int>(cutVertices_.size()) - 1);
+                }
+                continue;
+            }
+            cut = true;
+            const auto at = [&](float x, float y) {
+                const float s = (x - q->x0) / (q->x1 - q->x0);
+                const float t = (y - q->y0) / (q->y1 - q->y0);
+                SDL_FPoint uv{q->uv0.x + (q->uv1.x - q->uv0.x) * s,
+                              q->uv0.y + (q->uv1.y - q->uv0.y) * t};
+                // The quad's own edges keep its own coordinates exactly.
+                if (x == q->x0)
+                    uv.x = q->uv0.x;
+                if (x == q->x1)
+                    uv.x = q->uv1.x;
+                if (y == q->y0)
+                    uv.y = q->uv0.y;
+                if (y == q->y1)
+                    uv.y = q->uv1.y;
+                return SDL_Vertex{{x, y}, q->color, uv};
+            };
+            const auto piece = [&](float x0, float y0, float x1, float y1) {
+                if (!(x1 > x0 && y1 > y0))
+                    return;
+                const int first = static_cast<int>(cutVertices_.size());
+                cutVertices_.push_back(at(x0, y0));
+                cutVertices_.push_back(at(x1, y0));
+                cutVertices_.push_back(at(x0, y1));
+                cutVertices_.push_back(at(x1, y1));
+                for (const int k : {0, 1, 2, 2, 1, 3})
+                    cutIndices_.push_back(first + k);
+            };
+            piece(q->x0, q->y0, q->x1, oy0);  // above the hole
+            piece(q->x0, oy1, q->x1, q->y1);  // below
+            piece(q->x0, oy0, ox0, oy1);      // left of it
+            piece(ox1, oy0, q->x1, oy1);      // right of it
+        }
+        if (cut) {
+            batch.vertices.swap(cutVertices_);
+            batch.indices.swap(cutIndices_);
+        }
+    }
 }
 
 // Two triangles covering an axis-aligned rectangle, one colour, texture coordinates following
@@ -725,6 +925,7 @@ GeometryRenderer::Uploaded GeometryRenderer::uploaded(const engine::Texture& tex
     const std::optional<TexelRect> opaque =
         copyRectangles_ ? std::nullopt : opaqueInterior(*source, kOpaqueAreaWorthDrawing);
     if (mine != nullptr) {
+        flush();  // held batches may still draw with the old texture
         SDL_DestroyTexture(mine->texture);
         mine->texture = fresh;
         mine->source = source;

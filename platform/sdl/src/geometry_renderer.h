@@ -69,6 +69,25 @@ class GeometryRenderer : public engine::Renderer {
     void setDrawingOpaqueParts(bool drawing) { drawsOpaqueParts_ = drawing; }
 
   private:
+    struct Batch {
+        SDL_Texture* texture = nullptr;
+        engine::BlendMode blend = engine::BlendMode::ALPHA;
+        SDL_ScaleMode scale = SDL_ScaleModeLinear;
+        std::vector<SDL_Vertex> vertices;  // in pixels
+        std::vector<int> indices;
+    };
+    struct PixelRect {
+        int left = 0;
+        int top = 0;
+        int right = 0;  // exclusive
+        int bottom = 0;
+    };
+    // Ends the batch being collected and holds it for the frame's flush.
+    void closeBatch();
+    void submit(const Batch& batch);
+    // The pixels an unblended upright rectangle batch surely paints over, if it is one.
+    static std::optional<PixelRect> coveredPixels(const Batch& batch);
+    void cutFromHeld(PixelRect hole);
     void freeBuried();
     // Points drawing at the smaller target or the output; the scale follows.
     void chooseTarget(int outputWidth, int outputHeight);
@@ -132,6 +151,12 @@ class GeometryRenderer : public engine::Renderer {
     SDL_ScaleMode batchScale_ = SDL_ScaleModeLinear;
     std::vector<SDL_Vertex> batchVertices_;
     std::vector<int> batchIndices_;
+    // Closed batches of this frame not yet given to the renderer (the first heldCount_), so an
+    // unblended rectangle drawn later can take out what it hides.
+    std::vector<Batch> held_;
+    size_t heldCount_ = 0;
+    std::vector<SDL_Vertex> cutVertices_;
+    std::vector<int> cutIndices_;
     std::vector<uint8_t> scratch_;
     uint64_t drawCalls_ = 0;
 };
