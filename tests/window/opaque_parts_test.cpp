@@ -1,5 +1,6 @@
-// A picture's opaque middle drawn unblended, apart from the translucent cells around it, must
-// leave the window's frame as drawing it whole does: no seam, no border drawn opaque.
+// A picture's opaque middle drawn unblended, apart from the translucent cells around it, and a
+// surround of one colour filled with it (or left out when clear), must leave the window's frame
+// as drawing the picture whole does: no seam, no border drawn opaque, no mark filled over.
 
 #include <gtest/gtest.h>
 
@@ -20,28 +21,58 @@ using engine::Color4B;
 using engine::Vec2;
 using engine::Vertex;
 
-// A 160 x 120 picture: clear corners, a translucent ring 10 texels wide, and an opaque middle
-// whose colours change texel by texel (a texel sampled from the wrong place shows).
-std::shared_ptr<engine::Texture> ringedPicture() {
-    constexpr int kW = 160;
-    constexpr int kH = 120;
+constexpr int kW = 160;
+constexpr int kH = 120;
+
+// A 160 x 120 picture whose texel at (x, y) is `texel(x, y, edge)` (edge: texels to the border).
+template <typename Texel>
+std::shared_ptr<engine::Texture> makePicture(const char* name, Texel texel) {
     auto image = std::make_shared<engine::Image>();
     image->width = kW;
     image->height = kH;
     image->rgba.resize(size_t(kW) * kH * 4);
     for (int y = 0; y < kH; ++y) {
         for (int x = 0; x < kW; ++x) {
-            uint8_t* p = image->rgba.data() + (size_t(y) * kW + x) * 4;
             const int edge = std::min({x, y, kW - 1 - x, kH - 1 - y});
-            p[0] = static_cast<uint8_t>(x * 37);
-            p[1] = static_cast<uint8_t>(y * 53);
-            p[2] = static_cast<uint8_t>((x ^ y) * 11);
-            p[3] = edge < 4 ? 0 : edge < 14 ? 120 : 255;
+            const Color4B c = texel(x, y, edge);
+            uint8_t* p = image->rgba.data() + (size_t(y) * kW + x) * 4;
+            p[0] = c.r;
+            p[1] = c.g;
+            p[2] = c.b;
+            p[3] = c.a;
         }
     }
-    auto picture = std::make_shared<engine::Texture>("ringed", engine::Size{kW, kH});
+    auto picture = std::make_shared<engine::Texture>(name, engine::Size{kW, kH});
     picture->pixels = std::move(image);
     return picture;
+}
+
+// Colours that change texel by texel: a texel sampled from the wrong place shows.
+Color4B varied(int x, int y, uint8_t alpha) {
+    return {static_cast<uint8_t>(x * 37), static_cast<uint8_t>(y * 53),
+            static_cast<uint8_t>((x ^ y) * 11), alpha};
+}
+
+// Clear corners, a translucent ring 10 texels wide, and an opaque middle.
+std::shared_ptr<engine::Texture> ringedPicture() {
+    return makePicture("ringed", [](int x, int y, int edge) {
+        return varied(x, y, edge < 4 ? 0 : edge < 14 ? 120 : 255);
+    });
+}
+
+// A translucent veil of one colour with marks in a band across it.
+std::shared_ptr<engine::Texture> veilPicture() {
+    return makePicture("veil", [](int x, int y, int) {
+        const bool mark = y >= 40 && y < 70 && x >= 30 && x < 120 && (x + y) % 7 < 3;
+        return mark ? varied(x, y, 200) : Color4B{25, 35, 64, 184};
+    });
+}
+
+// Translucent marks inside a clear border 25 texels wide.
+std::shared_ptr<engine::Texture> borderedPicture() {
+    return makePicture("bordered", [](int x, int y, int edge) {
+        return edge < 25 ? Color4B{0, 0, 0, 0} : varied(x, y, 150);
+    });
 }
 
 // The picture's quad centred on `centre`, `size` design units, turned `degrees`, the texture's
@@ -126,37 +157,55 @@ int worstMismatch(const engine::Image& reference, const engine::Image& drawn) {
     return worst;
 }
 
+struct Drawn {
+    const char* what;
+    std::shared_ptr<engine::Texture> (*picture)();
+    bool moreDraws;  // cells unblended or untextured are draws of their own
+    // A filtered sample in a cell interpolates its coordinates from other corners than in the
+    // whole quad, and may round a step apart; unblended and blended fills of an opaque texel too.
+    int tolerance;
+};
+
+const Drawn kPictures[] = {
+    {"an opaque middle", &ringedPicture, true, 2},
+    {"a surround of one colour", &veilPicture, true, 1},
+    {"a clear surround", &borderedPicture, false, 1},
+};
+
 TEST(OpaqueParts, DrawnApartTheFrameIsTheSameAsDrawnWhole) {
     static const qbwindow::XServer server;
     ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
-    const auto picture = ringedPicture();
     int compared = 0;
-    for (const std::string name : {"opengl", "opengles2"}) {
-        sdl::WindowConfig config;
-        config.renderer = name;
-        const auto window = sdl::Window::open(config, "opaque parts " + name);
-        if (window == nullptr || window->rendererName() != name)
-            continue;  // not on this machine
-        SCOPED_TRACE(name);
-        auto& renderer = static_cast<sdl::GeometryRenderer&>(*window->renderer());
-        const auto frame = [&](bool apart) {
-            renderer.setDrawingOpaqueParts(apart);
-            const uint64_t before = renderer.drawCalls();
-            renderer.beginFrame({60, 60, 60, 255});
-            drawStripes(renderer);
-            for (const Placing& p : kPlacings)
-                drawPicture(renderer, *picture, p.centre, p.size, p.degrees, p.flipped, p.tint);
-            renderer.endFrame();
-            return std::make_pair(renderer.readPixels(), renderer.drawCalls() - before);
-        };
-        const auto [whole, wholeDraws] = frame(false);
-        const auto [apart, apartDraws] = frame(true);
-        ASSERT_EQ(whole.width, apart.width);
-        ASSERT_EQ(whole.rgba.size(), apart.rgba.size());
-        EXPECT_GT(apartDraws, wholeDraws) << "nothing was drawn apart";
-        // Unblended and blended fills of an opaque texel may round a step apart.
-        EXPECT_LE(worstMismatch(whole, apart), 2);
-        ++compared;
+    for (const Drawn& drawn : kPictures) {
+        SCOPED_TRACE(drawn.what);
+        const auto picture = drawn.picture();
+        for (const std::string name : {"opengl", "opengles2"}) {
+            sdl::WindowConfig config;
+            config.renderer = name;
+            const auto window = sdl::Window::open(config, "opaque parts " + name);
+            if (window == nullptr || window->rendererName() != name)
+                continue;  // not on this machine
+            SCOPED_TRACE(name);
+            auto& renderer = static_cast<sdl::GeometryRenderer&>(*window->renderer());
+            const auto frame = [&](bool apart) {
+                renderer.setDrawingOpaqueParts(apart);
+                const uint64_t before = renderer.drawCalls();
+                renderer.beginFrame({60, 60, 60, 255});
+                drawStripes(renderer);
+                for (const Placing& p : kPlacings)
+                    drawPicture(renderer, *picture, p.centre, p.size, p.degrees, p.flipped, p.tint);
+                renderer.endFrame();
+                return std::make_pair(renderer.readPixels(), renderer.drawCalls() - before);
+            };
+            const auto [whole, wholeDraws] = frame(false);
+            const auto [apart, apartDraws] = frame(true);
+            ASSERT_EQ(whole.width, apart.width);
+            ASSERT_EQ(whole.rgba.size(), apart.rgba.size());
+            if (drawn.moreDraws)
+                EXPECT_GT(apartDraws, wholeDraws) << "nothing was drawn apart";
+            EXPECT_LE(worstMismatch(whole, apart), drawn.tolerance);
+            ++compared;
+        }
     }
     EXPECT_GT(compared, 0) << "no GL renderer started";
 }

@@ -23,6 +23,7 @@ struct Upload {
     SDL_Texture* texture;
     const engine::Image* source;  // re-upload when the texture's pixels are replaced
     std::optional<TexelRect> opaque;
+    std::optional<UniformSurround> uniform;
 };
 
 struct Uploads {
@@ -244,11 +245,11 @@ void GeometryRenderer::drawTriangles(const engine::Texture* texture,
             drawQuad(sdlTexture, vertices, indices.subspan(i, 6), blend, shown);
         return;
     }
-    if (picture.opaque && blend == engine::BlendMode::ALPHA && drawsOpaqueParts_ &&
-        whole % 6 == 0) {
+    if ((picture.opaque || picture.uniform) && blend == engine::BlendMode::ALPHA &&
+        drawsOpaqueParts_ && whole % 6 == 0) {
         for (size_t i = 0; i < whole; i += 6) {
             const auto quad = indices.subspan(i, 6);
-            if (!drewOpaquePartApart(picture, vertices, quad))
+            if (!drewInParts(picture, vertices, quad))
                 appendTriangles(sdlTexture, vertices, quad, blend);
         }
         return;
@@ -257,13 +258,15 @@ void GeometryRenderer::drawTriangles(const engine::Texture* texture,
 }
 
 // A quad showing a rectangle of its picture through an affine map (upright, turned, flipped or
-// scaled), untinted in alpha, is cut on a 3 x 3 grid around the picture's opaque part: that
-// part is drawn unblended, which a software rasterizer fills several times faster, and the
-// eight cells around it as before. Every cell shares whole edges with its neighbours, so no
-// pixel is left out or drawn twice; each pixel samples where the whole quad would have.
-bool GeometryRenderer::drewOpaquePartApart(const Uploaded& picture,
-                                           std::span<const engine::Vertex> vertices,
-                                           std::span<const uint16_t> indices) {
+// scaled), untinted in alpha, is cut on a 3 x 3 grid around a part of the picture. An opaque
+// middle is drawn unblended, which a software rasterizer fills several times faster, and the
+// eight cells around it as before; a surround of one colour is filled with that colour (no
+// texture to sample: about half the cost) around its middle, drawn as before. Every cell shares
+// whole edges with its neighbours, so no pixel is left out or drawn twice; each pixel samples
+// where the whole quad would have, or gets the one colour it would have sampled.
+bool GeometryRenderer::drewInParts(const Uploaded& picture,
+                                   std::span<const engine::Vertex> vertices,
+                                   std::span<const uint16_t> indices) {
     std::array<uint16_t, 4> from{};
     size_t count = 0;
     for (const uint16_t index : indices) {
@@ -277,6 +280,10 @@ bool GeometryRenderer::drewOpaquePartApart(const Uploaded& picture,
         return false;
     const engine::Vertex& first = vertices[from[0]];
     if (first.color.a != 255)
+        return false;
+    // A tint would change the surround's colour, rounded its own way.
+    const bool surround = !picture.opaque;
+    if (surround && !(first.color == engine::Color4B{255, 255, 255, 255}))
         return false;
     float u[2] = {first.uv.x, first.uv.x};
     float v[2] = {first.uv.y, first.uv.y};
@@ -331,16 +338,17 @@ bool GeometryRenderer::drewOpaquePartApart(const Uploaded& picture,
     int width = 0;
     int height = 0;
     SDL_QueryTexture(picture.texture, nullptr, nullptr, &width, &height);
-    const TexelRect& opaque = *picture.opaque;
-    const float us[4] = {u[0], std::max(u[0], float(opaque.left) / float(width)),
-                         std::min(u[1], float(opaque.right) / float(width)), u[1]};
-    const float vs[4] = {v[0], std::max(v[0], float(opaque.top) / float(height)),
-                         std::min(v[1], float(opaque.bottom) / float(height)), v[1]};
-    if (!(us[2] > us[1] && vs[2] > vs[1]) ||
-        (us[2] - us[1]) * float(width) * (vs[2] - vs[1]) * float(height) <
-            float(kOpaqueAreaWorthDrawing)) {
+    const TexelRect& middle = surround ? picture.uniform->middle : *picture.opaque;
+    // A surround with nothing in its middle leaves one outer cell as the whole quad.
+    const float us[4] = {u[0], std::clamp(float(middle.left) / float(width), u[0], u[1]),
+                         std::clamp(float(middle.right) / float(width), u[0], u[1]), u[1]};
+    const float vs[4] = {v[0], std::clamp(float(middle.top) / float(height), v[0], v[1]),
+                         std::clamp(float(middle.bottom) / float(height), v[0], v[1]), v[1]};
+    const float middleTexels = (us[2] - us[1]) * float(width) * (vs[2] - vs[1]) * float(height);
+    const float quadTexels = (u[1] - u[0]) * float(width) * (v[1] - v[0]) * float(height);
+    const float partTexels = surround ? quadTexels - middleTexels : middleTexels;
+    if (partTexels < float(kOpaqueAreaWorthDrawing))
         return false;
-    }
     // The grid's points; the quad's own corners kept exactly.
     std::array<engine::Vertex, 16> grid{};
     for (int j = 0; j < 4; ++j) {
@@ -358,21 +366,36 @@ bool GeometryRenderer::drewOpaquePartApart(const Uploaded& picture,
     }
     const std::optional<SDL_ScaleMode> mode =
         scaleFor(picture.texture, vertices[indices[0]], vertices[indices[1]], vertices[indices[2]]);
-    const auto cell = [&](int i, int j, engine::BlendMode blend) {
+    const auto cell = [&](int i, int j, SDL_Texture* texture, std::span<const engine::Vertex> at,
+                          engine::BlendMode blend) {
         if (!(us[i + 1] > us[i] && vs[j + 1] > vs[j]))
             return;
         const auto k = static_cast<uint16_t>(j * 4 + i);
         const std::array<uint16_t, 6> two{
             k, uint16_t(k + 1), uint16_t(k + 4), uint16_t(k + 4), uint16_t(k + 1), uint16_t(k + 5)};
-        appendTriangles(picture.texture, grid, two, blend, mode);
+        appendTriangles(texture, at, two, blend, texture != nullptr ? mode : std::nullopt);
     };
-    for (int j = 0; j < 3; ++j) {
-        for (int i = 0; i < 3; ++i) {
-            if (i != 1 || j != 1)
-                cell(i, j, engine::BlendMode::ALPHA);
+    const auto around = [&](SDL_Texture* texture, std::span<const engine::Vertex> at) {
+        for (int j = 0; j < 3; ++j) {
+            for (int i = 0; i < 3; ++i) {
+                if (i != 1 || j != 1)
+                    cell(i, j, texture, at, engine::BlendMode::ALPHA);
+            }
         }
+    };
+    if (!surround) {
+        around(picture.texture, grid);
+        cell(1, 1, picture.texture, grid, engine::BlendMode::OPAQUE);
+        return true;
     }
-    cell(1, 1, engine::BlendMode::OPAQUE);
+    const auto& c = picture.uniform->rgba;
+    if (c[3] != 0) {  // a clear surround blends to nothing: left out
+        std::array<engine::Vertex, 16> filled = grid;
+        for (engine::Vertex& p : filled)
+            p.color = {c[0], c[1], c[2], c[3]};
+        around(nullptr, filled);
+    }
+    cell(1, 1, picture.texture, grid, engine::BlendMode::ALPHA);
     return true;
 }
 
@@ -905,7 +928,7 @@ GeometryRenderer::Uploaded GeometryRenderer::uploaded(const engine::Texture& tex
     if (!texture.pixels) {
         // Let go after an upload: a file picture's pixels are what they were.
         if (mine != nullptr)
-            return {mine->texture, mine->opaque};
+            return {mine->texture, mine->opaque, mine->uniform};
         engine::TextureCache* const cache = textureCache();
         // Decoding fills the texture's lazily loaded pixels; its identity is unchanged.
         if (cache == nullptr || !cache->ensurePixels(const_cast<engine::Texture&>(texture))) {
@@ -916,7 +939,7 @@ GeometryRenderer::Uploaded GeometryRenderer::uploaded(const engine::Texture& tex
     if (source == nullptr || source->empty())
         return {};
     if (mine != nullptr && mine->source == source)
-        return {mine->texture, mine->opaque};
+        return {mine->texture, mine->opaque, mine->uniform};
 
     SDL_Texture* const fresh = upload(texture, *source);
     if (fresh == nullptr)
@@ -924,12 +947,16 @@ GeometryRenderer::Uploaded GeometryRenderer::uploaded(const engine::Texture& tex
     // Rectangle copies keep their pictures whole and blended, as the software frames are.
     const std::optional<TexelRect> opaque =
         copyRectangles_ ? std::nullopt : opaqueInterior(*source, kOpaqueAreaWorthDrawing);
+    const std::optional<UniformSurround> uniform =
+        copyRectangles_ || opaque ? std::nullopt
+                                  : uniformSurround(*source, kOpaqueAreaWorthDrawing);
     if (mine != nullptr) {
         flush();  // held batches may still draw with the old texture
         SDL_DestroyTexture(mine->texture);
         mine->texture = fresh;
         mine->source = source;
         mine->opaque = opaque;
+        mine->uniform = uniform;
     } else {
         auto* uploads = static_cast<Uploads*>(texture.backendHandle.get());
         if (uploads == nullptr) {
@@ -937,13 +964,14 @@ GeometryRenderer::Uploaded GeometryRenderer::uploaded(const engine::Texture& tex
             uploads = made.get();
             const_cast<engine::Texture&>(texture).backendHandle = std::move(made);
         }
-        uploads->entries.push_back(Upload{graveyard_.get(), graveyard_, fresh, source, opaque});
+        uploads->entries.push_back(
+            Upload{graveyard_.get(), graveyard_, fresh, source, opaque, uniform});
     }
     // A software texture holds the pixels now; the engine's copy of a file picture goes, so
     // its memory takes the next pictures instead of fresh pages.
     if (target_ != nullptr && texture.isFromFile())
         const_cast<engine::Texture&>(texture).pixels.reset();
-    return {fresh, opaque};
+    return {fresh, opaque, uniform};
 }
 
 // BGRA bytes (ARGB8888 here) are what both SDL's software blitters and its GL backend take

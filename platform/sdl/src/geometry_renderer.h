@@ -65,7 +65,8 @@ class GeometryRenderer : public engine::Renderer {
     bool isDiscarding() const { return discarding_; }
     // Design units map onto what the renderer draws into now (after its target changed).
     void followOutputSize();
-    // Whether the opaque middle of a blended picture is drawn unblended (the same pixels).
+    // Whether the opaque middle of a blended picture is drawn unblended, and a surround of one
+    // colour filled with it (the same pixels).
     void setDrawingOpaqueParts(bool drawing) { drawsOpaqueParts_ = drawing; }
 
   private:
@@ -95,6 +96,7 @@ class GeometryRenderer : public engine::Renderer {
     struct Uploaded {
         SDL_Texture* texture = nullptr;
         std::optional<TexelRect> opaque;  // in the texture's texels
+        std::optional<UniformSurround> uniform;
     };
     Uploaded uploaded(const engine::Texture& texture);
     SDL_Texture* upload(const engine::Texture& picture, const engine::Image& image);
@@ -118,9 +120,10 @@ class GeometryRenderer : public engine::Renderer {
     void appendTriangles(SDL_Texture* texture, std::span<const engine::Vertex> vertices,
                          std::span<const uint16_t> indices, engine::BlendMode blend,
                          std::optional<SDL_ScaleMode> scale = std::nullopt);
-    // One quad of a picture with an opaque part, drawn in cells; false when it can't be.
-    bool drewOpaquePartApart(const Uploaded& picture, std::span<const engine::Vertex> vertices,
-                             std::span<const uint16_t> indices);
+    // One quad of a picture with an opaque part or a surround of one colour, drawn in cells;
+    // false when it can't be.
+    bool drewInParts(const Uploaded& picture, std::span<const engine::Vertex> vertices,
+                     std::span<const uint16_t> indices);
 
     // Textures whose pictures went, to be freed by this renderer's thread (freeBuried). It
     // expires when the renderer goes; the pictures it uploaded check it before leaving theirs.

@@ -1,5 +1,6 @@
 #include "opaque_area.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -59,6 +60,48 @@ std::optional<TexelRect> opaqueInterior(const engine::Image& image, int minArea,
     if (inner.width() <= 0 || inner.height() <= 0 || long(inner.width()) * inner.height() < minArea)
         return std::nullopt;
     return inner;
+}
+
+std::optional<UniformSurround> uniformSurround(const engine::Image& image, int minArea) {
+    const int w = image.width;
+    const int h = image.height;
+    if (image.empty() || image.rgba.size() < size_t(w) * h * 4)
+        return std::nullopt;
+    const auto texel = [&](int x, int y) {
+        uint32_t v = 0;
+        std::memcpy(&v, image.rgba.data() + (size_t(y) * w + x) * 4, 4);
+        return v;
+    };
+    const uint32_t colour = texel(0, 0);
+    if (texel(w - 1, 0) != colour || texel(0, h - 1) != colour || texel(w - 1, h - 1) != colour)
+        return std::nullopt;
+    int left = w;
+    int right = -1;
+    int top = h;
+    int bottom = -1;
+    for (int y = 0; y < h; ++y) {
+        int first = 0;
+        while (first < w && texel(first, y) == colour)
+            ++first;
+        if (first == w)
+            continue;
+        int last = w - 1;
+        while (texel(last, y) == colour)
+            --last;
+        left = std::min(left, first);
+        right = std::max(right, last);
+        top = std::min(top, y);
+        bottom = y;
+    }
+    UniformSurround found;
+    std::memcpy(found.rgba.data(), &colour, 4);
+    if (right >= 0) {
+        found.middle = {std::max(0, left - 1), std::max(0, top - 1), std::min(w, right + 2),
+                        std::min(h, bottom + 2)};
+    }
+    if (long(w) * h - long(found.middle.width()) * found.middle.height() < minArea)
+        return std::nullopt;
+    return found;
 }
 
 }  // namespace sdl

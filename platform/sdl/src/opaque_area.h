@@ -2,6 +2,8 @@
 // The part of a picture that covers whatever is under it, so a renderer can draw that part
 // without blending.
 
+#include <array>
+#include <cstdint>
 #include <optional>
 
 #include "engine/image.h"
@@ -25,5 +27,17 @@ struct TexelRect {
 // a filtered sample inside it reads opaque texels only; none when that leaves less than
 // `minArea` texels.
 std::optional<TexelRect> opaqueInterior(const engine::Image& image, int minArea, int grain = 8);
+
+// A picture that is one colour all round a rectangle of other texels (a veil with a few marks
+// on it), so a renderer can fill the surround with that colour instead of sampling it.
+struct UniformSurround {
+    TexelRect middle;  // what differs, grown by a texel; empty when nothing does
+    std::array<uint8_t, 4> rgba{};
+    bool operator==(const UniformSurround&) const = default;
+};
+
+// The surround's colour is the corners' (all four alike); a filtered sample outside `middle`
+// reads that colour only. None when the surround has fewer than `minArea` texels.
+std::optional<UniformSurround> uniformSurround(const engine::Image& image, int minArea);
 
 }  // namespace sdl
