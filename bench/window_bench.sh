@@ -6,6 +6,8 @@
 # same size and threads, and the game seconds per wall second. A scene is measured as a player
 # gets it (drawn smaller while frames run long: the scale column is the drawn width's share) and,
 # in a window larger than the design size, again with every frame drawn at the window's size.
+# Each of the RUNS rounds runs every item of a size and thread count once, in turn, so a drift in
+# the machine's pace falls on the bare window and the scenes alike.
 #
 #   bench/window_bench.sh [BUILD]            # default build (Release, as ./run makes it)
 #   RUNS=5 BENCH_DISPLAY=:90 bench/window_bench.sh
@@ -62,29 +64,42 @@ moments=(
     "run $work/run.txt 48.0 2.0"                      # the car running and jumping
 )
 
-# "median_ms spread_ms game_per_wall scale": the runs' median, max - min, the slowest clock and
-# the smallest drawing scale (the drawn width over the window's, on average over a run).
-measure() {
-    local times=() clocks=() scales=()
-    for ((r = 0; r < runs; r++)); do
-        local line
-        line=$(timeout 120 "$binary" "$@" 2>/dev/null | grep '^frame_ms_median=' || true)
-        [[ -z $line ]] && { echo "failed"; return; }
-        times+=("$(sed 's/.*frame_ms_median=\([0-9.]*\).*/\1/' <<<"$line")")
-        clocks+=("$(sed 's/.*game_per_wall=\([0-9.]*\).*/\1/' <<<"$line")")
-        scales+=("$(sed 's/.* scale=\([0-9.]*\).*/\1/' <<<"$line")")
-    done
-    local sorted
-    sorted=$(printf '%s\n' "${times[@]}" | sort -g)
-    awk -v n="$runs" -v clocks="${clocks[*]}" -v scales="${scales[*]}" '
-        { t[NR] = $1 }
+# One run of an item (its qb_window_bench arguments): its result line appended to its file, or
+# "failed".
+run_once() {
+    local file=$1
+    shift
+    local line
+    line=$(timeout 120 "$binary" "$@" 2>/dev/null | grep '^frame_ms_median=' || true)
+    echo "${line:-failed}" >>"$file"
+}
+
+# "median_ms spread_ms game_per_wall scale" of an item's runs: the runs' median, max - min, the
+# slowest clock and the smallest drawing scale (the drawn width over the window's, on average
+# over a run); "failed" when a run failed.
+summary() {
+    local file=$1
+    if grep -q '^failed' "$file"; then
+        echo "failed"
+        return
+    fi
+    awk '
+        {
+            for (i = 1; i <= NF; ++i) {
+                split($i, kv, "=")
+                if (kv[1] == "frame_ms_median") t[NR] = kv[2] + 0
+                if (kv[1] == "game_per_wall" && (NR == 1 || kv[2] + 0 < low)) low = kv[2] + 0
+                if (kv[1] == "scale" && (NR == 1 || kv[2] + 0 < least)) least = kv[2] + 0
+            }
+        }
         END {
-            split(clocks, c, " "); low = c[1]
-            for (i in c) if (c[i] + 0 < low + 0) low = c[i]
-            split(scales, s, " "); least = s[1]
-            for (i in s) if (s[i] + 0 < least + 0) least = s[i]
-            printf "%s %.1f %s %s\n", t[int(n / 2) + 1], t[NR] - t[1], low, least
-        }' <<<"$sorted"
+            n = NR
+            for (i = 2; i <= n; ++i)  # insertion sort: mawk has no asort
+                for (j = i; j > 1 && t[j - 1] > t[j]; --j) {
+                    x = t[j]; t[j] = t[j - 1]; t[j - 1] = x
+                }
+            printf "%s %.1f %.2f %.2f\n", t[int(n / 2) + 1], t[n] - t[1], low, least
+        }' "$file"
 }
 
 printf '| size | threads | scene | frame ms (spread) | scale | ratio to bare | game s per wall s '
@@ -101,21 +116,35 @@ for size in $sizes; do
             export LP_NUM_THREADS=$t
             label=$t
         fi
-        read -r bare bareSpread _ <<<"$(measure "$size" bare 2)"
+        # Run by run, every item once in turn: the machine's pace drifts over minutes, and each
+        # ratio should compare runs made side by side.
+        rm -f "$work"/item.*
+        for ((r = 0; r < runs; r++)); do
+            run_once "$work/item.bare" "$size" bare 2
+            for m in "${moments[@]}"; do
+                read -r name script at seconds <<<"$m"
+                [[ " $wanted " == *" $name "* ]] || continue
+                run_once "$work/item.$name" "$size" "$script" "$at" "$seconds"
+                # At the design size nothing is drawn smaller: the full size is the same row.
+                if ((larger)); then
+                    run_once "$work/item.$name.full" "$size" "$script" "$at" "$seconds" full
+                fi
+            done
+        done
+        read -r bare bareSpread _ <<<"$(summary "$work/item.bare")"
         printf '| %s | %s | bare window | %.1f (%.1f) | 1.00 | 1.0x | 1.00 | | |\n' "$size" \
             "$label" "$bare" "$bareSpread"
         for m in "${moments[@]}"; do
-            read -r name script at seconds <<<"$m"
+            read -r name _ <<<"$m"
             [[ " $wanted " == *" $name "* ]] || continue
-            read -r ms spread clock scale <<<"$(measure "$size" "$script" "$at" "$seconds")"
+            read -r ms spread clock scale <<<"$(summary "$work/item.$name")"
             if [[ $ms == failed ]]; then
                 printf '| %s | %s | %s | failed | | | | | |\n' "$size" "$label" "$name"
                 continue
             fi
-            # At the design size nothing is drawn smaller: the full size is the same row.
             full=$ms fullSpread=$spread
             if ((larger)); then
-                read -r full fullSpread _ <<<"$(measure "$size" "$script" "$at" "$seconds" full)"
+                read -r full fullSpread _ <<<"$(summary "$work/item.$name.full")"
             fi
             awk -v s="$size" -v l="$label" -v n="$name" -v ms="$ms" -v sp="$spread" \
                 -v b="$bare" -v c="$clock" -v sc="$scale" -v f="$full" -v fs="$fullSpread" \

@@ -201,8 +201,9 @@ TEST(OpaqueParts, DrawnApartTheFrameIsTheSameAsDrawnWhole) {
             const auto [apart, apartDraws] = frame(true);
             ASSERT_EQ(whole.width, apart.width);
             ASSERT_EQ(whole.rgba.size(), apart.rgba.size());
-            if (drawn.moreDraws)
+            if (drawn.moreDraws) {
                 EXPECT_GT(apartDraws, wholeDraws) << "nothing was drawn apart";
+            }
             EXPECT_LE(worstMismatch(whole, apart), drawn.tolerance);
             ++compared;
         }
