@@ -87,32 +87,44 @@ engine::Image veiled(const std::vector<std::string>& rows) {
 }
 
 TEST(UniformSurround, IsAllButTheOtherTexelsGrownByATexel) {
+    using sdl::TexelRect;
     struct Case {
         const char* what;
         std::vector<std::string> rows;
         int minArea;
-        std::optional<sdl::TexelRect> middle;
+        std::optional<TexelRect> middle;
+        std::vector<TexelRect> bands;
     };
     const Case cases[] = {
-        {"nothing else", {"......", "......", "......"}, 1, sdl::TexelRect{}},
+        {"nothing else", {"......", "......", "......"}, 1, TexelRect{}, {}},
         {"one mark",
          {"........", "........", "...*....", "........", "........"},
          1,
-         sdl::TexelRect{2, 1, 5, 4}},
-        {"marks far apart span the middle",
+         TexelRect{2, 1, 5, 4},
+         {{2, 1, 5, 4}}},
+        {"marks in rows close together share a band",
          {"..........", ".*........", "..........", "......*...", ".........."},
          1,
-         sdl::TexelRect{0, 0, 8, 5}},
+         TexelRect{0, 0, 8, 5},
+         {{0, 0, 8, 5}}},
+        {"rows far apart are bands of their own",
+         {"..........", ".*........", "..........", "..........", "..........", "..........",
+          "........*.", "..........", ".........."},
+         1,
+         TexelRect{0, 0, 10, 8},
+         {{0, 0, 3, 3}, {7, 5, 10, 8}}},
         {"a mark at the edge stops there",
          {"....", "*...", "....", "...."},
          1,
-         sdl::TexelRect{0, 0, 2, 3}},
+         TexelRect{0, 0, 2, 3},
+         {{0, 0, 2, 3}}},
         {"another alpha is another colour",
          {"......", "..-...", "......", "......"},
          1,
-         sdl::TexelRect{1, 0, 4, 3}},
-        {"corners that differ", {"*.....", "......", "......"}, 1, std::nullopt},
-        {"too little surround", {"........", "...*....", "........"}, 19, std::nullopt},
+         TexelRect{1, 0, 4, 3},
+         {{1, 0, 4, 3}}},
+        {"corners that differ", {"*.....", "......", "......"}, 1, std::nullopt, {}},
+        {"too little surround", {"........", "...*....", "........"}, 19, std::nullopt, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -123,10 +135,29 @@ TEST(UniformSurround, IsAllButTheOtherTexelsGrownByATexel) {
             continue;
         EXPECT_EQ(found->middle, *c.middle);
         EXPECT_EQ(found->rgba, kVeil);
+        ASSERT_EQ(found->bandCount, static_cast<int>(c.bands.size()));
+        for (size_t b = 0; b < c.bands.size(); ++b)
+            EXPECT_EQ(found->bands[b], c.bands[b]) << "band " << b;
     }
     engine::Image shortOfPixels = veiled({"....", "...."});
     shortOfPixels.rgba.resize(8);
     EXPECT_EQ(sdl::uniformSurround(shortOfPixels, 1), std::nullopt);
+}
+
+TEST(UniformSurround, TooManyBandsJoinTheNearest) {
+    // Thirteen marks: two with a row between their bands, then eleven with two rows between.
+    std::vector<std::string> rows(63, "........");
+    rows[1][2] = '*';
+    rows[5][2] = '*';
+    for (size_t y = 10; y <= 60; y += 5)
+        rows[y][2] = '*';
+    const std::optional<sdl::UniformSurround> found = sdl::uniformSurround(veiled(rows), 1);
+    ASSERT_TRUE(found.has_value());
+    ASSERT_EQ(found->bandCount, sdl::UniformSurround::kMostBands);
+    EXPECT_EQ(found->bands[0], (sdl::TexelRect{1, 0, 4, 7}));
+    EXPECT_EQ(found->bands[1], (sdl::TexelRect{1, 9, 4, 12}));
+    EXPECT_EQ(found->bands[11], (sdl::TexelRect{1, 59, 4, 62}));
+    EXPECT_EQ(found->middle, (sdl::TexelRect{1, 0, 4, 62}));
 }
 
 }  // namespace

@@ -60,10 +60,13 @@ std::shared_ptr<engine::Texture> ringedPicture() {
     });
 }
 
-// A translucent veil of one colour with marks in a band across it.
+// A translucent veil of one colour with marks in three bands of rows, each only part of the way
+// across, one of them a single texel.
 std::shared_ptr<engine::Texture> veilPicture() {
     return makePicture("veil", [](int x, int y, int) {
-        const bool mark = y >= 40 && y < 70 && x >= 30 && x < 120 && (x + y) % 7 < 3;
+        const bool mark = (y >= 20 && y < 34 && x >= 30 && x < 70 && (x + y) % 7 < 3) ||
+                          (y >= 60 && y < 90 && x >= 80 && x < 150 && (x + y) % 5 < 2) ||
+                          (y == 45 && x == 12);
         return mark ? varied(x, y, 200) : Color4B{25, 35, 64, 184};
     });
 }
@@ -162,13 +165,14 @@ struct Drawn {
     std::shared_ptr<engine::Texture> (*picture)();
     bool moreDraws;  // cells unblended or untextured are draws of their own
     // A filtered sample in a cell interpolates its coordinates from other corners than in the
-    // whole quad, and may round a step apart; unblended and blended fills of an opaque texel too.
+    // whole quad, and may round a step or two apart (most where turned and stretched); unblended
+    // and blended fills of an opaque texel a step.
     int tolerance;
 };
 
 const Drawn kPictures[] = {
     {"an opaque middle", &ringedPicture, true, 2},
-    {"a surround of one colour", &veilPicture, true, 1},
+    {"a surround of one colour", &veilPicture, true, 2},
     {"a clear surround", &borderedPicture, false, 1},
 };
 

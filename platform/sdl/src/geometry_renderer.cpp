@@ -338,6 +338,12 @@ bool GeometryRenderer::drewInParts(const Uploaded& picture,
     int width = 0;
     int height = 0;
     SDL_QueryTexture(picture.texture, nullptr, nullptr, &width, &height);
+    const std::optional<SDL_ScaleMode> mode =
+        scaleFor(picture.texture, vertices[indices[0]], vertices[indices[1]], vertices[indices[2]]);
+    if (surround && picture.uniform->bandCount > 0 &&
+        drewSurroundInBands(picture, at, {u[0], u[1]}, {v[0], v[1]}, {width, height}, mode)) {
+        return true;
+    }
     const TexelRect& middle = surround ? picture.uniform->middle : *picture.opaque;
     // A surround with nothing in its middle leaves one outer cell as the whole quad.
     const float us[4] = {u[0], std::clamp(float(middle.left) / float(width), u[0], u[1]),
@@ -364,8 +370,6 @@ bool GeometryRenderer::drewInParts(const Uploaded& picture,
             p = {a + alongU * s + alongV * t, {us[i], vs[j]}, first.color};
         }
     }
-    const std::optional<SDL_ScaleMode> mode =
-        scaleFor(picture.texture, vertices[indices[0]], vertices[indices[1]], vertices[indices[2]]);
     const auto cell = [&](int i, int j, SDL_Texture* texture, std::span<const engine::Vertex> at,
                           engine::BlendMode blend) {
         if (!(us[i + 1] > us[i] && vs[j + 1] > vs[j]))
@@ -396,6 +400,92 @@ bool GeometryRenderer::drewInParts(const Uploaded& picture,
         around(nullptr, filled);
     }
     cell(1, 1, picture.texture, grid, engine::BlendMode::ALPHA);
+    return true;
+}
+
+// An upright rectangle (or one turned a quarter) of a picture with a surround of one colour, cut
+// in strips along the picture's rows: a strip without a band is one fill; a band's strip is a
+// fill on either side of the band's texels, drawn textured. Strips meet on straight lines along
+// the rectangle's sides (every point on one has the same coordinate across), so a corner of one
+// strip on another's edge leaves no gap. False when the rectangle is not upright.
+bool GeometryRenderer::drewSurroundInBands(const Uploaded& picture,
+                                           const std::array<const engine::Vertex*, 4>& at,
+                                           std::array<float, 2> u, std::array<float, 2> v,
+                                           std::array<int, 2> texels,
+                                           std::optional<SDL_ScaleMode> mode) {
+    const engine::Vec2 p0 = at[0]->position;  // at (u0, v0)
+    const engine::Vec2 pu = at[1]->position;  // at (u1, v0)
+    const engine::Vec2 pv = at[2]->position;  // at (u0, v1)
+    const engine::Vec2 p1 = at[3]->position;  // at (u1, v1)
+    // Upright: u runs along x and v along y; turned: u along y and v along x.
+    const bool upright = p0.y == pu.y && pv.y == p1.y && p0.x == pv.x && pu.x == p1.x;
+    const bool turned = p0.x == pu.x && pv.x == p1.x && p0.y == pv.y && pu.y == p1.y;
+    if (!upright && !turned)
+        return false;
+    const auto along = [](float from, float to, float f) {
+        return f == 0.0f ? from : f == 1.0f ? to : from + (to - from) * f;
+    };
+    const auto point = [&](float uu, float vv, engine::Color4B colour) {
+        const float s = uu == u[0] ? 0.0f : uu == u[1] ? 1.0f : (uu - u[0]) / (u[1] - u[0]);
+        const float t = vv == v[0] ? 0.0f : vv == v[1] ? 1.0f : (vv - v[0]) / (v[1] - v[0]);
+        const engine::Vec2 position =
+            upright ? engine::Vec2{along(p0.x, pu.x, s), along(p0.y, pv.y, t)}
+                    : engine::Vec2{along(p0.x, pv.x, t), along(p0.y, pu.y, s)};
+        return engine::Vertex{position, {uu, vv}, colour};
+    };
+    const auto& c = picture.uniform->rgba;
+    const engine::Color4B fill{c[0], c[1], c[2], c[3]};
+    const engine::Color4B untinted = at[0]->color;
+    fillVertices_.clear();
+    fillIndices_.clear();
+    bandVertices_.clear();
+    bandIndices_.clear();
+    const auto cell = [&](float u0, float u1, float v0, float v1, bool textured) {
+        if (!(u1 > u0 && v1 > v0))
+            return;
+        if (!textured && fill.a == 0)
+            return;  // a clear surround blends to nothing
+        auto& out = textured ? bandVertices_ : fillVertices_;
+        auto& index = textured ? bandIndices_ : fillIndices_;
+        const engine::Color4B colour = textured ? untinted : fill;
+        const auto first = static_cast<uint16_t>(out.size());
+        out.push_back(point(u0, v0, colour));
+        out.push_back(point(u1, v0, colour));
+        out.push_back(point(u0, v1, colour));
+        out.push_back(point(u1, v1, colour));
+        for (const int k : {0, 1, 2, 2, 1, 3})
+            index.push_back(static_cast<uint16_t>(first + k));
+    };
+    const float w = float(texels[0]);
+    const float h = float(texels[1]);
+    float stripTop = v[0];
+    double filled = 0;
+    const auto uniformStrip = [&](float to) {
+        cell(u[0], u[1], stripTop, to, false);
+        filled += double(std::max(0.0f, to - stripTop)) * (u[1] - u[0]);
+    };
+    const int count = picture.uniform->bandCount;
+    for (int b = 0; b < count; ++b) {
+        const TexelRect& band = picture.uniform->bands[size_t(b)];
+        const float top = std::clamp(float(band.top) / h, v[0], v[1]);
+        const float bottom = std::clamp(float(band.bottom) / h, v[0], v[1]);
+        if (!(bottom > top))
+            continue;
+        const float left = std::clamp(float(band.left) / w, u[0], u[1]);
+        const float right = std::clamp(float(band.right) / w, u[0], u[1]);
+        uniformStrip(std::max(stripTop, top));
+        stripTop = std::max(stripTop, top);
+        cell(u[0], left, stripTop, bottom, false);
+        cell(left, right, stripTop, bottom, true);
+        cell(right, u[1], stripTop, bottom, false);
+        filled += double(bottom - stripTop) * ((left - u[0]) + (u[1] - right));
+        stripTop = bottom;
+    }
+    uniformStrip(v[1]);
+    if (filled * double(w) * double(h) < double(kOpaqueAreaWorthDrawing))
+        return false;
+    appendTriangles(nullptr, fillVertices_, fillIndices_, engine::BlendMode::ALPHA);
+    appendTriangles(picture.texture, bandVertices_, bandIndices_, engine::BlendMode::ALPHA, mode);
     return true;
 }
 

@@ -124,6 +124,11 @@ class GeometryRenderer : public engine::Renderer {
     // false when it can't be.
     bool drewInParts(const Uploaded& picture, std::span<const engine::Vertex> vertices,
                      std::span<const uint16_t> indices);
+    // A surround's quad cut along the picture's bands when it is upright; false when not.
+    bool drewSurroundInBands(const Uploaded& picture,
+                             const std::array<const engine::Vertex*, 4>& at, std::array<float, 2> u,
+                             std::array<float, 2> v, std::array<int, 2> texels,
+                             std::optional<SDL_ScaleMode> mode);
 
     // Textures whose pictures went, to be freed by this renderer's thread (freeBuried). It
     // expires when the renderer goes; the pictures it uploaded check it before leaving theirs.
@@ -161,6 +166,11 @@ class GeometryRenderer : public engine::Renderer {
     std::vector<SDL_Vertex> cutVertices_;
     std::vector<int> cutIndices_;
     std::vector<uint8_t> scratch_;
+    // A surround's cells, reused from draw to draw.
+    std::vector<engine::Vertex> fillVertices_;
+    std::vector<uint16_t> fillIndices_;
+    std::vector<engine::Vertex> bandVertices_;
+    std::vector<uint16_t> bandIndices_;
     uint64_t drawCalls_ = 0;
 };
 

@@ -62,6 +62,42 @@ std::optional<TexelRect> opaqueInterior(const engine::Image& image, int minArea,
     return inner;
 }
 
+namespace {
+
+TexelRect joined(const TexelRect& a, const TexelRect& b) {
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+            std::max(a.bottom, b.bottom)};
+}
+
+// Rows with texels of another colour, as bands grown by a texel all round; bands that then
+// touch are one, and the two nearest are joined while there are too many.
+std::vector<TexelRect> bandsOf(const std::vector<std::pair<int, int>>& rowSpans, int w, int h) {
+    std::vector<TexelRect> bands;
+    for (int y = 0; y < h; ++y) {
+        const auto [first, last] = rowSpans[size_t(y)];
+        if (first > last)
+            continue;
+        const TexelRect row{std::max(0, first - 1), std::max(0, y - 1), std::min(w, last + 2),
+                            std::min(h, y + 2)};
+        if (!bands.empty() && row.top <= bands.back().bottom)
+            bands.back() = joined(bands.back(), row);
+        else
+            bands.push_back(row);
+    }
+    while (bands.size() > size_t(UniformSurround::kMostBands)) {
+        size_t nearest = 0;
+        for (size_t i = 1; i + 1 < bands.size(); ++i) {
+            if (bands[i + 1].top - bands[i].bottom < bands[nearest + 1].top - bands[nearest].bottom)
+                nearest = i;
+        }
+        bands[nearest] = joined(bands[nearest], bands[nearest + 1]);
+        bands.erase(bands.begin() + static_cast<std::ptrdiff_t>(nearest) + 1);
+    }
+    return bands;
+}
+
+}  // namespace
+
 std::optional<UniformSurround> uniformSurround(const engine::Image& image, int minArea) {
     const int w = image.width;
     const int h = image.height;
@@ -75,10 +111,8 @@ std::optional<UniformSurround> uniformSurround(const engine::Image& image, int m
     const uint32_t colour = texel(0, 0);
     if (texel(w - 1, 0) != colour || texel(0, h - 1) != colour || texel(w - 1, h - 1) != colour)
         return std::nullopt;
-    int left = w;
-    int right = -1;
-    int top = h;
-    int bottom = -1;
+    // Per row, the first and last texel of another colour (first > last: none).
+    std::vector<std::pair<int, int>> rowSpans(size_t(h), {w, -1});
     for (int y = 0; y < h; ++y) {
         int first = 0;
         while (first < w && texel(first, y) == colour)
@@ -88,18 +122,19 @@ std::optional<UniformSurround> uniformSurround(const engine::Image& image, int m
         int last = w - 1;
         while (texel(last, y) == colour)
             --last;
-        left = std::min(left, first);
-        right = std::max(right, last);
-        top = std::min(top, y);
-        bottom = y;
+        rowSpans[size_t(y)] = {first, last};
     }
     UniformSurround found;
     std::memcpy(found.rgba.data(), &colour, 4);
-    if (right >= 0) {
-        found.middle = {std::max(0, left - 1), std::max(0, top - 1), std::min(w, right + 2),
-                        std::min(h, bottom + 2)};
+    const std::vector<TexelRect> bands = bandsOf(rowSpans, w, h);
+    for (const TexelRect& band : bands) {
+        found.middle = found.bandCount == 0 ? band : joined(found.middle, band);
+        found.bands[size_t(found.bandCount++)] = band;
     }
-    if (long(w) * h - long(found.middle.width()) * found.middle.height() < minArea)
+    long banded = 0;
+    for (const TexelRect& band : bands)
+        banded += long(band.width()) * band.height();
+    if (long(w) * h - banded < minArea)
         return std::nullopt;
     return found;
 }

@@ -31,13 +31,19 @@ std::optional<TexelRect> opaqueInterior(const engine::Image& image, int minArea,
 // A picture that is one colour all round a rectangle of other texels (a veil with a few marks
 // on it), so a renderer can fill the surround with that colour instead of sampling it.
 struct UniformSurround {
+    static constexpr int kMostBands = 12;
     TexelRect middle;  // what differs, grown by a texel; empty when nothing does
+    // The same texels in bands of rows, top to bottom, apart from each other, each as wide as
+    // what differs in its rows (grown by a texel); together within `middle`.
+    std::array<TexelRect, kMostBands> bands{};
+    int bandCount = 0;
     std::array<uint8_t, 4> rgba{};
     bool operator==(const UniformSurround&) const = default;
 };
 
-// The surround's colour is the corners' (all four alike); a filtered sample outside `middle`
-// reads that colour only. None when the surround has fewer than `minArea` texels.
+// The surround's colour is the corners' (all four alike); a filtered sample outside `middle`, or
+// outside every band, reads that colour only. Bands nearest each other are joined until there
+// are no more than kMostBands. None when the surround has fewer than `minArea` texels.
 std::optional<UniformSurround> uniformSurround(const engine::Image& image, int minArea);
 
 }  // namespace sdl
