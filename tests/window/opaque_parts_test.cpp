@@ -13,45 +13,18 @@
 
 #include "geometry_renderer.h"
 #include "sdl/window.h"
+#include "test_pictures.h"
 #include "x_display.h"
 
 namespace {
 
 using engine::Color4B;
 using engine::Vec2;
-using engine::Vertex;
 
-constexpr int kW = 160;
-constexpr int kH = 120;
-
-// A 160 x 120 picture whose texel at (x, y) is `texel(x, y, edge)` (edge: texels to the border).
-template <typename Texel>
-std::shared_ptr<engine::Texture> makePicture(const char* name, Texel texel) {
-    auto image = std::make_shared<engine::Image>();
-    image->width = kW;
-    image->height = kH;
-    image->rgba.resize(size_t(kW) * kH * 4);
-    for (int y = 0; y < kH; ++y) {
-        for (int x = 0; x < kW; ++x) {
-            const int edge = std::min({x, y, kW - 1 - x, kH - 1 - y});
-            const Color4B c = texel(x, y, edge);
-            uint8_t* p = image->rgba.data() + (size_t(y) * kW + x) * 4;
-            p[0] = c.r;
-            p[1] = c.g;
-            p[2] = c.b;
-            p[3] = c.a;
-        }
-    }
-    auto picture = std::make_shared<engine::Texture>(name, engine::Size{kW, kH});
-    picture->pixels = std::move(image);
-    return picture;
-}
-
-// Colours that change texel by texel: a texel sampled from the wrong place shows.
-Color4B varied(int x, int y, uint8_t alpha) {
-    return {static_cast<uint8_t>(x * 37), static_cast<uint8_t>(y * 53),
-            static_cast<uint8_t>((x ^ y) * 11), alpha};
-}
+using qbwindow::drawPicture;
+using qbwindow::drawStripes;
+using qbwindow::makePicture;
+using qbwindow::varied;
 
 // Clear corners, a translucent ring 10 texels wide, and an opaque middle.
 std::shared_ptr<engine::Texture> ringedPicture() {
@@ -76,38 +49,6 @@ std::shared_ptr<engine::Texture> borderedPicture() {
     return makePicture("bordered", [](int x, int y, int edge) {
         return edge < 25 ? Color4B{0, 0, 0, 0} : varied(x, y, 150);
     });
-}
-
-// The picture's quad centred on `centre`, `size` design units, turned `degrees`, the texture's
-// u running backwards when `flipped`.
-void drawPicture(engine::Renderer& r, const engine::Texture& picture, Vec2 centre, Vec2 size,
-                 float degrees, bool flipped, Color4B tint) {
-    const float c = std::cos(degrees * 3.14159265f / 180.0f);
-    const float s = std::sin(degrees * 3.14159265f / 180.0f);
-    const auto corner = [&](float dx, float dy, float u, float v) {
-        const Vec2 d{dx * size.x * 0.5f, dy * size.y * 0.5f};
-        return Vertex{{centre.x + d.x * c - d.y * s, centre.y + d.x * s + d.y * c},
-                      {flipped ? 1.0f - u : u, v},
-                      tint};
-    };
-    const std::array<Vertex, 4> quad{corner(-1, 1, 0, 0), corner(1, 1, 1, 0), corner(-1, -1, 0, 1),
-                                     corner(1, -1, 1, 1)};
-    const std::array<uint16_t, 6> indices{0, 1, 2, 2, 1, 3};
-    r.drawTriangles(&picture, quad, indices, engine::BlendMode::ALPHA);
-}
-
-// Stripes under everything, so blending shows.
-void drawStripes(engine::Renderer& r) {
-    for (int i = 0; i < 16; ++i) {
-        const float x = float(i) * 64.0f;
-        const Color4B colour = i % 2 == 0 ? Color4B{30, 90, 200, 255} : Color4B{220, 200, 40, 255};
-        const std::array<Vertex, 4> quad{{{{x, 768}, {0, 0}, colour},
-                                          {{x + 32, 768}, {1, 0}, colour},
-                                          {{x, 0}, {0, 1}, colour},
-                                          {{x + 32, 0}, {1, 1}, colour}}};
-        const std::array<uint16_t, 6> indices{0, 1, 2, 2, 1, 3};
-        r.drawTriangles(nullptr, quad, indices, engine::BlendMode::ALPHA);
-    }
 }
 
 struct Placing {

@@ -136,8 +136,15 @@ void GeometryRenderer::freeBuried() {
         const std::lock_guard lock(graveyard_->mutex);
         textures.swap(graveyard_->textures);
     }
+    if (!textures.empty())
+        forgetTargetContents();  // a new texture may come at a freed one's address
     for (SDL_Texture* t : textures)
         SDL_DestroyTexture(t);
+}
+
+void GeometryRenderer::forgetTargetContents() {
+    for (TargetContent& content : content_)
+        content.known = false;
 }
 
 void GeometryRenderer::beginFrame(engine::Color4B clear) {
@@ -151,7 +158,20 @@ void GeometryRenderer::beginFrame(engine::Color4B clear) {
     batchVertices_.clear();
     batchIndices_.clear();
     heldCount_ = 0;
-    SDL_SetRenderDrawColor(renderer_.get(), clear.r, clear.g, clear.b, clear.a);
+    frameTriangles_.clear();
+    pendingClear_ = clear;
+    if (drawingSmaller_ && !redrawsChangesOnly_)
+        content_[nextSmaller_].known = false;
+    if (!(drawingSmaller_ && redrawsChangesOnly_))
+        clearNow();
+}
+
+void GeometryRenderer::clearNow() {
+    if (!pendingClear_)
+        return;
+    const engine::Color4B c = *pendingClear_;
+    pendingClear_.reset();
+    SDL_SetRenderDrawColor(renderer_.get(), c.r, c.g, c.b, c.a);
     SDL_RenderClear(renderer_.get());
 }
 
@@ -185,6 +205,7 @@ void GeometryRenderer::chooseTarget(int outputWidth, int outputHeight) {
         if (smaller != nullptr)
             SDL_QueryTexture(smaller.get(), nullptr, nullptr, &haveW, &haveH);
         if (haveW != w || haveH != h) {
+            content_[nextSmaller_].known = false;
             smaller.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
                                             SDL_TEXTUREACCESS_TARGET, w, h));
             if (smaller != nullptr)  // copied up whole and opaque: no blending
@@ -206,6 +227,7 @@ void GeometryRenderer::chooseTarget(int outputWidth, int outputHeight) {
         return;
     }
     smaller_ = {};
+    forgetTargetContents();
     setPixelScale(outputWidth, outputHeight);
 }
 
@@ -582,6 +604,12 @@ void GeometryRenderer::appendTriangles(SDL_Texture* texture,
 
 void GeometryRenderer::flush() {
     closeBatch();
+    if (pendingClear_) {
+        // Drawn before the frame's end: this frame is drawn whole.
+        clearNow();
+        if (drawingSmaller_)
+            content_[nextSmaller_].known = false;
+    }
     for (size_t i = 0; i < heldCount_; ++i)
         submit(held_[i]);
     heldCount_ = 0;
@@ -602,6 +630,8 @@ void GeometryRenderer::closeBatch() {
     batch.indices.swap(batchIndices_);
     batchVertices_.clear();
     batchIndices_.clear();
+    if (drawingSmaller_ && pendingClear_)
+        record(batch);  // as asked for, before any later opaque rectangle cuts it
     if (copyRectangles_)
         flush();  // drawn at once: rectangle copies go straight to the renderer between batches
     else if (const std::optional<PixelRect> hole = coveredPixels(batch))
@@ -728,7 +758,7 @@ std::optional<UprightQuad> uprightQuad(const SDL_Vertex* v, const int* indices) 
 
 // An unblended upright rectangle hides every pixel whose centre it covers: those of them
 // strictly inside it, in whole pixels.
-std::optional<GeometryRenderer::PixelRect> GeometryRenderer::coveredPixels(const Batch& batch) {
+std::optional<PixelRect> GeometryRenderer::coveredPixels(const Batch& batch) {
     if (batch.blend != engine::BlendMode::OPAQUE || batch.indices.size() != 6)
         return std::nullopt;
     const std::optional<UprightQuad> q = uprightQuad(batch.vertices.data(), batch.indices.data());
@@ -942,6 +972,9 @@ bool GeometryRenderer::copiedAsRectangle(SDL_Texture* texture,
 void GeometryRenderer::endFrame() {
     if (discarding_)
         return;
+    closeBatch();
+    if (drawingSmaller_ && pendingClear_)
+        drawSmallerFrame();
     flush();
     if (drawingSmaller_) {
         drawingSmaller_ = false;
@@ -955,6 +988,101 @@ void GeometryRenderer::endFrame() {
         targetHeight_ = static_cast<float>(height);
     }
     SDL_RenderFlush(renderer_.get());
+}
+
+void GeometryRenderer::record(const Batch& batch) {
+    for (size_t i = 0; i + 3 <= batch.indices.size(); i += 3) {
+        DrawnTriangle& t = frameTriangles_.emplace_back();
+        t.texture = batch.texture;
+        t.blend = batch.blend;
+        t.scale = batch.scale;
+        for (size_t k = 0; k < 3; ++k)
+            t.corners[k] = batch.vertices[static_cast<size_t>(batch.indices[i + k])];
+    }
+}
+
+// Most frames move a few things: the target keeps the last frame drawn into it and only the
+// parts whose triangles differ are cleared and drawn again. Triangles are compared as asked
+// for: where an opaque rectangle moves, what it cut out of the pictures under it changes, but
+// not what they show around it.
+void GeometryRenderer::drawSmallerFrame() {
+    TargetContent& content = content_[nextSmaller_];
+    const engine::Color4B clear = *pendingClear_;
+    const int w = static_cast<int>(lastDrawn_.width);  // the target's size
+    const int h = static_cast<int>(lastDrawn_.height);
+    std::optional<std::vector<PixelRect>> parts;
+    if (content.known && content.clear == clear)
+        parts = changedParts(content.triangles, frameTriangles_, w, h);
+    if (parts) {
+        pendingClear_.reset();
+        frameReach_.clear();
+        for (const DrawnTriangle& t : frameTriangles_)
+            frameReach_.push_back(reachOf(t, w, h));
+        drawWithin(*parts, clear);
+        double area = 0.0;
+        for (const PixelRect& box : *parts)
+            area += double(box.width()) * box.height();
+        heldCount_ = 0;
+        lastRedrawnShare_ = area / (double(w) * h);
+    } else {
+        clearNow();  // and the caller's flush draws it all
+        lastRedrawnShare_ = 1.0;
+    }
+    content.triangles.swap(frameTriangles_);
+    content.clear = clear;
+    content.known = true;
+}
+
+// Each box is cleared, then every triangle that reaches into it is drawn cut to it, in the
+// frame's order; boxes don't overlap, so one pass over the triangles draws them all.
+void GeometryRenderer::drawWithin(const std::vector<PixelRect>& boxes, engine::Color4B clear) {
+    const auto send = [&] {
+        submit(within_);
+        within_.vertices.clear();
+        within_.indices.clear();
+    };
+    const auto take = [&](const DrawnTriangle& t) {
+        if (!within_.indices.empty() &&
+            !(t.texture == within_.texture && t.blend == within_.blend && t.scale == within_.scale))
+            send();
+        within_.texture = t.texture;
+        within_.blend = t.blend;
+        within_.scale = t.scale;
+    };
+    const auto addPolygon = [&](const ClippedPolygon& polygon) {
+        const int first = static_cast<int>(within_.vertices.size());
+        within_.vertices.insert(within_.vertices.end(), polygon.corners.begin(),
+                                polygon.corners.begin() + polygon.count);
+        for (int k = 1; k + 1 < polygon.count; ++k)
+            within_.indices.insert(within_.indices.end(), {first, first + k, first + k + 1});
+    };
+    DrawnTriangle fill;
+    fill.blend = engine::BlendMode::OPAQUE;
+    take(fill);
+    const SDL_Color colour{clear.r, clear.g, clear.b, clear.a};
+    for (const PixelRect& box : boxes) {
+        const auto x0 = float(box.left), x1 = float(box.right);
+        const auto y0 = float(box.top), y1 = float(box.bottom);
+        addPolygon(ClippedPolygon{
+            {SDL_Vertex{{x0, y0}, colour, {0, 0}}, SDL_Vertex{{x1, y0}, colour, {0, 0}},
+             SDL_Vertex{{x1, y1}, colour, {0, 0}}, SDL_Vertex{{x0, y1}, colour, {0, 0}}},
+            4});
+    }
+    for (size_t i = 0; i < frameTriangles_.size(); ++i) {
+        const DrawnTriangle& t = frameTriangles_[i];
+        const PixelRect& reach = frameReach_[i];
+        for (const PixelRect& box : boxes) {
+            if (reach.right <= box.left || reach.left >= box.right || reach.bottom <= box.top ||
+                reach.top >= box.bottom)
+                continue;  // no pixel of the box
+            const ClippedPolygon polygon = clipToBox(t, box);
+            if (polygon.count < 3)
+                continue;
+            take(t);
+            addPolygon(polygon);
+        }
+    }
+    send();
 }
 
 engine::Image GeometryRenderer::readPixels() {
@@ -1042,6 +1170,7 @@ GeometryRenderer::Uploaded GeometryRenderer::uploaded(const engine::Texture& tex
                                   : uniformSurround(*source, kOpaqueAreaWorthDrawing);
     if (mine != nullptr) {
         flush();  // held batches may still draw with the old texture
+        forgetTargetContents();
         SDL_DestroyTexture(mine->texture);
         mine->texture = fresh;
         mine->source = source;

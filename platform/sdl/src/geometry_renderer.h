@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "changed_area.h"
 #include "engine/renderer.h"
 #include "opaque_area.h"
 #include "sdl_handles.h"
@@ -68,6 +69,11 @@ class GeometryRenderer : public engine::Renderer {
     // Whether the opaque middle of a blended picture is drawn unblended, and a surround of one
     // colour filled with it (the same pixels).
     void setDrawingOpaqueParts(bool drawing) { drawsOpaqueParts_ = drawing; }
+    // Whether a frame drawn smaller redraws only where it differs from what its target holds
+    // (the same pixels, but for a step here and there where a triangle is cut at a box's edge).
+    void setRedrawingChangesOnly(bool changesOnly) { redrawsChangesOnly_ = changesOnly; }
+    // The share of the last smaller frame's pixels that were drawn (1: the whole target).
+    double lastRedrawnShare() const { return lastRedrawnShare_; }
 
   private:
     struct Batch {
@@ -77,12 +83,6 @@ class GeometryRenderer : public engine::Renderer {
         std::vector<SDL_Vertex> vertices;  // in pixels
         std::vector<int> indices;
     };
-    struct PixelRect {
-        int left = 0;
-        int top = 0;
-        int right = 0;  // exclusive
-        int bottom = 0;
-    };
     // Ends the batch being collected and holds it for the frame's flush.
     void closeBatch();
     void submit(const Batch& batch);
@@ -90,6 +90,14 @@ class GeometryRenderer : public engine::Renderer {
     static std::optional<PixelRect> coveredPixels(const Batch& batch);
     void cutFromHeld(PixelRect hole);
     void freeBuried();
+    // A smaller frame drawn where it differs from what its target holds, or whole.
+    void drawSmallerFrame();
+    // A closed batch's triangles added to the frame's record.
+    void record(const Batch& batch);
+    void drawWithin(const std::vector<PixelRect>& boxes, engine::Color4B clear);
+    void clearNow();
+    // What the smaller targets hold is no longer known (a texture went or was remade).
+    void forgetTargetContents();
     // Points drawing at the smaller target or the output; the scale follows.
     void chooseTarget(int outputWidth, int outputHeight);
     void setPixelScale(int width, int height);
@@ -149,6 +157,20 @@ class GeometryRenderer : public engine::Renderer {
     engine::Size drawnSize_{0, 0};
     // Where a smaller frame is drawn, kept while its size holds.
     std::array<TexturePtr, 2> smaller_;
+    // What each of them holds: the triangles last drawn into it, over its clear colour.
+    struct TargetContent {
+        std::vector<DrawnTriangle> triangles;
+        engine::Color4B clear{0, 0, 0, 0};
+        bool known = false;
+    };
+    std::array<TargetContent, 2> content_;
+    std::vector<DrawnTriangle> frameTriangles_;
+    std::vector<PixelRect> frameReach_;
+    // A smaller frame's clear waits for the end of the frame, which may not need it.
+    std::optional<engine::Color4B> pendingClear_;
+    bool redrawsChangesOnly_ = true;
+    double lastRedrawnShare_ = 1.0;
+    Batch within_;
     int nextSmaller_ = 0;
     bool drawingSmaller_ = false;
     engine::Size lastDrawn_{0, 0};

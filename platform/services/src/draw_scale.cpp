@@ -53,13 +53,15 @@ bool DrawScale::addFrame(double seconds) {
     framesSeconds_ = 0.0;
     const engine::Size now = drawnSize();
     const double area = static_cast<double>(now.width) * now.height;
-    if (median > budget_) {
-        if (settle(area * kDownTo * budget_ / median))
-            return true;
-        const bool wasFiltered = filtered_;
-        filtered_ = level_ > 0.0;  // already as small as it goes
-        return filtered_ != wasFiltered;
+    if (median > budget_ && settle(area * kDownTo * budget_ / median))
+        return true;
+    // As small as it goes and still short of the room aimed for: the copy up goes unfiltered.
+    if (median > kDownTo * budget_ && level_ == 0.0 && filtered_) {
+        filtered_ = false;
+        return true;
     }
+    if (median > kDownTo * budget_)
+        return false;
     if (median < kUpBelow * budget_ && (level_ < 1.0 || !filtered_)) {
         const bool refiltered = !filtered_;
         filtered_ = true;

@@ -56,6 +56,26 @@ TEST(DrawScale, SlowFramesDrawSmallerDownToTheDesignSizeAndRoomBringsItBack) {
     EXPECT_EQ(scale.drawnSize(), (engine::Size{2048, 1536}));
 }
 
+TEST(DrawScale, AtTheDesignSizeTheCopyGoesUnfilteredWhenFramesLeaveLessRoomThanAimedFor) {
+    struct Case {
+        double seconds;
+        bool filtered;
+    };
+    // The sizes aim at 0.8 of the budget.
+    for (const Case c : {Case{0.024, false}, Case{0.014, false}, Case{0.012, true}}) {
+        services::DrawScale scale(kBudget);
+        scale.setWindow({2048, 1536});
+        // A dozen of these are judged together, none left over for the next judgement.
+        for (int i = 0; i < 5 && scale.drawnSize() != engine::Size{1024, 768}; ++i)
+            judge(scale, 0.024);
+        ASSERT_EQ(scale.drawnSize(), (engine::Size{1024, 768}));
+        ASSERT_TRUE(scale.filteredCopy());
+        EXPECT_EQ(judge(scale, c.seconds), !c.filtered) << c.seconds;
+        EXPECT_EQ(scale.filteredCopy(), c.filtered) << c.seconds;
+        EXPECT_EQ(scale.drawnSize(), (engine::Size{1024, 768}));
+    }
+}
+
 TEST(DrawScale, TheSmallestDrawingIsTheDesignSizeOrTheWindowWhereItIsSmaller) {
     struct Case {
         engine::Size window, smallest;

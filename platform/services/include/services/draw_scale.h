@@ -2,9 +2,9 @@
 // How much of a window's resolution to draw at: when frames stay over their budget the game is
 // drawn smaller, down to the design size, and scaled up to the window in one copy; when there is
 // room again it goes back up. Sizes in between are the design size moved part of the way toward
-// the window's: at the design size itself every picture lands texel for pixel. When frames stay
-// over budget even there, the copy up stops filtering (its cost halves, at some smoothness),
-// until there is room again.
+// the window's: at the design size itself every picture lands texel for pixel. When frames there
+// still leave less room than the sizes aim for, the copy up stops filtering (its cost halves, at
+// some smoothness), until there is plenty of room again.
 
 #include <vector>
 
