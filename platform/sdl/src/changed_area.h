@@ -10,20 +10,12 @@
 #include <vector>
 
 #include "engine/renderer.h"
+#include "int_rect.h"
 
 namespace sdl {
 
-// Pixel bounds, right and bottom exclusive.
-struct PixelRect {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-
-    int width() const { return right - left; }
-    int height() const { return bottom - top; }
-    bool operator==(const PixelRect&) const = default;
-};
+// Pixel bounds.
+using PixelRect = IntRect;
 
 // One triangle as given to the renderer, with what it is drawn with.
 struct DrawnTriangle {

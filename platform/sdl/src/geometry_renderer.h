@@ -74,6 +74,9 @@ class GeometryRenderer : public engine::Renderer {
     void setRedrawingChangesOnly(bool changesOnly) { redrawsChangesOnly_ = changesOnly; }
     // The share of the last smaller frame's pixels that were drawn (1: the whole target).
     double lastRedrawnShare() const { return lastRedrawnShare_; }
+    // What the smaller targets hold is no longer known (a texture went or was remade, or the
+    // device lost them): each is drawn whole next.
+    void forgetTargetContents();
 
   private:
     struct Batch {
@@ -96,8 +99,6 @@ class GeometryRenderer : public engine::Renderer {
     void record(const Batch& batch);
     void drawWithin(const std::vector<PixelRect>& boxes, engine::Color4B clear);
     void clearNow();
-    // What the smaller targets hold is no longer known (a texture went or was remade).
-    void forgetTargetContents();
     // Points drawing at the smaller target or the output; the scale follows.
     void chooseTarget(int outputWidth, int outputHeight);
     void setPixelScale(int width, int height);

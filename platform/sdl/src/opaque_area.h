@@ -7,20 +7,12 @@
 #include <optional>
 
 #include "engine/image.h"
+#include "int_rect.h"
 
 namespace sdl {
 
-// Texel bounds, right and bottom exclusive.
-struct TexelRect {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-
-    int width() const { return right - left; }
-    int height() const { return bottom - top; }
-    bool operator==(const TexelRect&) const = default;
-};
+// Texel bounds.
+using TexelRect = IntRect;
 
 // The largest rectangle of fully opaque texels, in whole `grain` x `grain` blocks (a pass over
 // blocks is quick; the few texels lost at its edges matter little), less one texel all round so

@@ -264,6 +264,10 @@ struct Window::Impl {
             case SDL_FINGERUP:
                 onFinger(e.tfinger);
                 break;
+            case SDL_RENDER_TARGETS_RESET:
+            case SDL_RENDER_DEVICE_RESET:
+                renderer->forgetTargetContents();  // the frames the targets kept are gone
+                break;
             default:
                 break;
         }
