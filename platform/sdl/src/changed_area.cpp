@@ -73,6 +73,9 @@ class Tiles {
 
 }  // namespace
 
+static_assert(sizeof(SDL_Vertex) == 2 * sizeof(SDL_FPoint) + sizeof(SDL_Color),
+              "compared byte for byte: no padding");
+
 bool DrawnTriangle::sameDrawing(const DrawnTriangle& other) const {
     // SDL_Vertex is floats and bytes without padding: equal bytes draw alike.
     return sameState(other) && std::memcmp(corners.data(), other.corners.data(),
