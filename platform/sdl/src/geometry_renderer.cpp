@@ -631,7 +631,7 @@ void GeometryRenderer::closeBatch() {
     batchVertices_.clear();
     batchIndices_.clear();
     if (drawingSmaller_ && pendingClear_)
-        record(batch);  // as asked for, before any later opaque rectangle cuts it
+        record(batch, frameTriangles_);  // as asked for, before a later opaque one cuts it
     if (copyRectangles_)
         flush();  // drawn at once: rectangle copies go straight to the renderer between batches
     else if (const std::optional<PixelRect> hole = coveredPixels(batch))
@@ -990,9 +990,9 @@ void GeometryRenderer::endFrame() {
     SDL_RenderFlush(renderer_.get());
 }
 
-void GeometryRenderer::record(const Batch& batch) {
+void GeometryRenderer::record(const Batch& batch, std::vector<DrawnTriangle>& into) {
     for (size_t i = 0; i + 3 <= batch.indices.size(); i += 3) {
-        DrawnTriangle& t = frameTriangles_.emplace_back();
+        DrawnTriangle& t = into.emplace_back();
         t.texture = batch.texture;
         t.blend = batch.blend;
         t.scale = batch.scale;
@@ -1004,7 +1004,7 @@ void GeometryRenderer::record(const Batch& batch) {
 // Most frames move a few things: the target keeps the last frame drawn into it and only the
 // parts whose triangles differ are cleared and drawn again. Triangles are compared as asked
 // for: where an opaque rectangle moves, what it cut out of the pictures under it changes, but
-// not what they show around it.
+// not what they show around it. They are drawn as cut: what it hides costs nothing.
 void GeometryRenderer::drawSmallerFrame() {
     TargetContent& content = content_[nextSmaller_];
     const engine::Color4B clear = *pendingClear_;
@@ -1015,9 +1015,12 @@ void GeometryRenderer::drawSmallerFrame() {
         parts = changedParts(content.triangles, frameTriangles_, w, h);
     if (parts) {
         pendingClear_.reset();
-        frameReach_.clear();
-        for (const DrawnTriangle& t : frameTriangles_)
-            frameReach_.push_back(reachOf(t, w, h));
+        cutTriangles_.clear();
+        for (size_t b = 0; b < heldCount_; ++b)
+            record(held_[b], cutTriangles_);
+        cutReach_.clear();
+        for (const DrawnTriangle& t : cutTriangles_)
+            cutReach_.push_back(reachOf(t, w, h));
         drawWithin(*parts, clear);
         double area = 0.0;
         for (const PixelRect& box : *parts)
@@ -1068,9 +1071,9 @@ void GeometryRenderer::drawWithin(const std::vector<PixelRect>& boxes, engine::C
              SDL_Vertex{{x1, y1}, colour, {0, 0}}, SDL_Vertex{{x0, y1}, colour, {0, 0}}},
             4});
     }
-    for (size_t i = 0; i < frameTriangles_.size(); ++i) {
-        const DrawnTriangle& t = frameTriangles_[i];
-        const PixelRect& reach = frameReach_[i];
+    for (size_t i = 0; i < cutTriangles_.size(); ++i) {
+        const DrawnTriangle& t = cutTriangles_[i];
+        const PixelRect& reach = cutReach_[i];
         for (const PixelRect& box : boxes) {
             if (reach.right <= box.left || reach.left >= box.right || reach.bottom <= box.top ||
                 reach.top >= box.bottom)

@@ -95,8 +95,8 @@ class GeometryRenderer : public engine::Renderer {
     void freeBuried();
     // A smaller frame drawn where it differs from what its target holds, or whole.
     void drawSmallerFrame();
-    // A closed batch's triangles added to the frame's record.
-    void record(const Batch& batch);
+    // A batch's triangles, each with what it is drawn with.
+    static void record(const Batch& batch, std::vector<DrawnTriangle>& into);
     void drawWithin(const std::vector<PixelRect>& boxes, engine::Color4B clear);
     void clearNow();
     // Points drawing at the smaller target or the output; the scale follows.
@@ -165,8 +165,10 @@ class GeometryRenderer : public engine::Renderer {
         bool known = false;
     };
     std::array<TargetContent, 2> content_;
+    // This frame's triangles as asked for, and as drawn (cut) with the pixels they may touch.
     std::vector<DrawnTriangle> frameTriangles_;
-    std::vector<PixelRect> frameReach_;
+    std::vector<DrawnTriangle> cutTriangles_;
+    std::vector<PixelRect> cutReach_;
     // A smaller frame's clear waits for the end of the frame, which may not need it.
     std::optional<engine::Color4B> pendingClear_;
     bool redrawsChangesOnly_ = true;
