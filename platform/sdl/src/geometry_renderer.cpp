@@ -160,10 +160,11 @@ void GeometryRenderer::beginFrame(engine::Color4B clear) {
     heldCount_ = 0;
     frameTriangles_.clear();
     pendingClear_ = clear;
-    if (drawingSmaller_ && !redrawsChangesOnly_)
+    if (drawingSmaller_ && redrawsChangesOnly_)
+        return;  // the end of the frame clears what it redraws
+    if (drawingSmaller_)
         content_[nextSmaller_].known = false;
-    if (!(drawingSmaller_ && redrawsChangesOnly_))
-        clearNow();
+    clearNow();
 }
 
 void GeometryRenderer::clearNow() {
@@ -1044,10 +1045,11 @@ void GeometryRenderer::drawWithin(const std::vector<PixelRect>& boxes, engine::C
         within_.vertices.clear();
         within_.indices.clear();
     };
+    DrawnTriangle run;  // what the triangles being gathered are drawn with
     const auto take = [&](const DrawnTriangle& t) {
-        if (!within_.indices.empty() &&
-            !(t.texture == within_.texture && t.blend == within_.blend && t.scale == within_.scale))
+        if (!within_.indices.empty() && !t.sameState(run))
             send();
+        run = t;
         within_.texture = t.texture;
         within_.blend = t.blend;
         within_.scale = t.scale;
