@@ -204,3 +204,47 @@ TEST(ClipToBox, CoversTheBoxsPixelsTheTriangleCoversWithItsCoordinatesInProporti
 }
 
 }  // namespace
+
+namespace {
+
+// Every output pixel whose filtered sample takes a texel of a changed part is in the parts on
+// the output, at the sizes a window draws smaller at; none lies outside the output.
+TEST(PartsOnOutput, HoldEveryPixelThatSamplesAChangedTexel) {
+    struct Sizes {
+        int fromW, fromH, toW, toH;
+    };
+    const Sizes sizes[] = {{1024, 768, 1920, 1080},
+                           {1024, 768, 1280, 960},
+                           {1090, 818, 2560, 1440},
+                           {1024, 768, 1024, 768}};
+    const PixelRect parts[] = {
+        {0, 0, 16, 16}, {496, 320, 528, 352}, {1008, 752, 1024, 768}, {16, 736, 48, 768}};
+    for (const Sizes& s : sizes) {
+        const std::vector<PixelRect> out =
+            sdl::partsOnOutput(parts, s.fromW, s.fromH, s.toW, s.toH);
+        ASSERT_EQ(out.size(), std::size(parts));
+        for (size_t i = 0; i < out.size(); ++i) {
+            SCOPED_TRACE(std::to_string(s.toW) + " part " + std::to_string(i));
+            const PixelRect& o = out[i];
+            EXPECT_TRUE(o.left >= 0 && o.top >= 0 && o.right <= s.toW && o.bottom <= s.toH);
+            // Linear filtering reads the two texels either side of the sample point.
+            const auto reaches = [](int pixel, int from, int to, int first, int end) {
+                const double u = (pixel + 0.5) * from / to - 0.5;
+                const int low = int(std::floor(u));
+                return low + 1 >= first && low < end;
+            };
+            for (int x = 0; x < s.toW; ++x) {
+                EXPECT_TRUE(!reaches(x, s.fromW, s.toW, parts[i].left, parts[i].right) ||
+                            (x >= o.left && x < o.right))
+                    << "column " << x;
+            }
+            for (int y = 0; y < s.toH; ++y) {
+                EXPECT_TRUE(!reaches(y, s.fromH, s.toH, parts[i].top, parts[i].bottom) ||
+                            (y >= o.top && y < o.bottom))
+                    << "row " << y;
+            }
+        }
+    }
+}
+
+}  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "frame_compare.h"
 #include "geometry_renderer.h"
 #include "sdl/window.h"
 #include "test_pictures.h"
@@ -127,6 +128,84 @@ TEST(KeptFrames, AWindowDrawingSmallerRedrawsOnlyWhatChangedAndShowsTheSameFrame
         ++compared;
     }
     EXPECT_GT(compared, 0) << "no GL renderer started";
+}
+
+}  // namespace
+
+namespace {
+
+// What X shows of a window drawing smaller, when each frame is copied up and shown only where
+// it differs from the frame before: the same as showing every frame whole, filtered or not,
+// an overlay drawn over some frames included.
+TEST(KeptOutput, AWindowShowingOnlyWhatChangedShowsTheSameFramesAsShowingThemWhole) {
+    static const qbwindow::XServer server;
+    ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+    const auto picture = softPicture();
+    const auto solid = solidPicture();
+    int compared = 0;
+    for (const std::string name : {"opengl", "opengles2"}) {
+        sdl::WindowConfig config;
+        config.renderer = name;
+        config.width = 1280;
+        config.height = 960;
+        const std::string title = "kept output " + name;
+        const auto window = sdl::Window::open(config, title);
+        if (window == nullptr || window->rendererName() != name || !window->showsChangedPartsOnly())
+            continue;  // not on this machine
+        window->show();
+        auto& renderer = static_cast<sdl::GeometryRenderer&>(*window->renderer());
+        renderer.setDrawnSize({1024, 768});
+        for (const bool filtered : {true, false}) {
+            SCOPED_TRACE(name + (filtered ? " filtered" : " unfiltered"));
+            renderer.setCopyFiltered(filtered);
+            const auto run = [&](bool changesOnly, std::vector<double>* shares) {
+                renderer.setCopyingChangesOnly(changesOnly);
+                std::vector<engine::Image> shown;
+                for (size_t i = 0; i < std::size(kPoses); ++i) {
+                    drawPose(renderer, *picture, *solid, kPoses[i]);
+                    if (shares != nullptr) {
+                        const auto parts = renderer.changedOutput();
+                        double area = 0.0;
+                        for (const sdl::PixelRect& p : parts ? *parts : decltype(*parts){})
+                            area += double(p.width()) * p.height();
+                        shares->push_back(parts ? area / (1280.0 * 960.0) : 1.0);
+                    }
+                    if (i == 3 || i == 4)  // over the frame, as the stats readout is
+                        qbwindow::drawPicture(renderer, *picture, {150, 700}, {200, 150}, 0, false,
+                                              {255, 255, 255, 180});
+                    window->present();
+                    SDL_PumpEvents();  // sends what is queued for X
+                    shown.push_back(qbwindow::grabWindow(title));
+                }
+                return shown;
+            };
+            const std::vector<engine::Image> whole = run(false, nullptr);
+            std::vector<double> shares;
+            const std::vector<engine::Image> parts = run(true, &shares);
+            for (size_t i = 0; i < whole.size(); ++i) {
+                SCOPED_TRACE("frame " + std::to_string(i));
+                ASSERT_EQ(whole[i].width, 1280);
+                const qbwindow::FrameDifference d = qbwindow::compareFrames(whole[i], parts[i], 1);
+                EXPECT_TRUE(d.sameSize && d.share == 0.0)
+                    << d.share * 100 << "% of the pixels differ, most near " << d.squareX << ","
+                    << d.squareY;
+                if (d.share != 0.0)
+                    qbwindow::writeDifference(
+                        std::string(QB_FAILURE_DIR) + "/kept-output-" + std::to_string(i), whole[i],
+                        parts[i], 1);
+            }
+            // Frames are shown in part; after an overlay, whole; a frame as the one before
+            // copies nothing; a new clear colour, whole.
+            EXPECT_LT(shares[1], 0.5);
+            EXPECT_EQ(shares[4], 1.0);
+            EXPECT_EQ(shares[5], 1.0);
+            EXPECT_EQ(shares[6], 0.0);
+            EXPECT_EQ(shares[7], 1.0);
+            EXPECT_LT(shares[9], 0.5);
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 0) << "no window here shows parts of its frames";
 }
 
 }  // namespace

@@ -233,3 +233,32 @@ std::optional<std::vector<PixelRect>> changedParts(std::span<const DrawnTriangle
 }
 
 }  // namespace sdl
+
+namespace sdl {
+
+// Output pixel x samples the target at (x + 0.5) / scale, filtered from the texels either side
+// of that: a texel changed reaches the pixels within half a texel of it, and one more for
+// rounding.
+std::vector<PixelRect> partsOnOutput(std::span<const PixelRect> parts, int fromWidth,
+                                     int fromHeight, int toWidth, int toHeight) {
+    const double sx = fromWidth > 0 ? double(toWidth) / fromWidth : 1.0;
+    const double sy = fromHeight > 0 ? double(toHeight) / fromHeight : 1.0;
+    const auto low = [](int texel, double scale) {
+        return int(std::floor((texel - 0.5) * scale - 0.5)) - 1;
+    };
+    const auto high = [](int texel, double scale) {
+        return int(std::ceil((texel + 0.5) * scale - 0.5)) + 1;
+    };
+    std::vector<PixelRect> out;
+    out.reserve(parts.size());
+    for (const PixelRect& p : parts) {
+        const PixelRect widened{std::max(0, low(p.left, sx)), std::max(0, low(p.top, sy)),
+                                std::min(toWidth, high(p.right, sx)),
+                                std::min(toHeight, high(p.bottom, sy))};
+        if (widened.width() > 0 && widened.height() > 0)
+            out.push_back(widened);
+    }
+    return out;
+}
+
+}  // namespace sdl

@@ -55,4 +55,9 @@ std::optional<std::vector<PixelRect>> changedParts(std::span<const DrawnTriangle
                                                    std::span<const DrawnTriangle> now, int width,
                                                    int height);
 
+// The pixels of a `toWidth` x `toHeight` output that a copy of the whole `fromWidth` x
+// `fromHeight` target over it, filtered or not, takes from the target's `parts`.
+std::vector<PixelRect> partsOnOutput(std::span<const PixelRect> parts, int fromWidth,
+                                     int fromHeight, int toWidth, int toHeight);
+
 }  // namespace sdl

@@ -145,12 +145,29 @@ void GeometryRenderer::freeBuried() {
 void GeometryRenderer::forgetTargetContents() {
     for (TargetContent& content : content_)
         content.known = false;
+    outputKept_ = false;
+}
+
+std::optional<std::span<const PixelRect>> GeometryRenderer::changedOutput() const {
+    if (!changedOutput_ || drawnOver_)
+        return std::nullopt;
+    return std::span<const PixelRect>(*changedOutput_);
+}
+
+void GeometryRenderer::presented(bool kept) {
+    outputKept_ = kept && copiedUp_ && !drawnOver_;
+    copiedUp_ = false;
+    drawnOver_ = false;
+    changedOutput_.reset();
 }
 
 void GeometryRenderer::beginFrame(engine::Color4B clear) {
     freeBuried();
     if (discarding_)
         return;
+    inFrame_ = true;
+    copiedUp_ = false;
+    changedOutput_.reset();
     int width = 0;
     int height = 0;
     SDL_GetRendererOutputSize(renderer_.get(), &width, &height);
@@ -224,6 +241,11 @@ void GeometryRenderer::chooseTarget(int outputWidth, int outputHeight) {
             smaller != nullptr && SDL_SetRenderTarget(renderer_.get(), smaller.get()) == 0;
     }
     if (drawingSmaller_) {
+        // The output shows a frame of another size: nothing on it to keep.
+        const std::array<int, 4> size{w, h, outputWidth, outputHeight};
+        if (size != keptSize_)
+            outputKept_ = false;
+        keptSize_ = size;
         setPixelScale(w, h);
         return;
     }
@@ -243,6 +265,8 @@ void GeometryRenderer::drawTriangles(const engine::Texture* texture,
     // picture and cost the rasterizer a whole frame for each step a slow frame catches up.
     if (discarding_ || vertices.empty() || indices.size() < 3)
         return;
+    if (!inFrame_)
+        drawnOver_ = true;  // over the frame copied up: an overlay
     Uploaded picture;
     if (texture != nullptr) {
         picture = uploaded(*texture);
@@ -980,7 +1004,7 @@ void GeometryRenderer::endFrame() {
     if (drawingSmaller_) {
         drawingSmaller_ = false;
         SDL_SetRenderTarget(renderer_.get(), nullptr);
-        SDL_RenderCopy(renderer_.get(), smaller_[nextSmaller_].get(), nullptr, nullptr);
+        copyUp();
         int width = 0;
         int height = 0;
         SDL_GetRendererOutputSize(renderer_.get(), &width, &height);
@@ -988,7 +1012,53 @@ void GeometryRenderer::endFrame() {
         scaleY_ = static_cast<float>(height) / engine::kDesignHeight;
         targetHeight_ = static_cast<float>(height);
     }
+    inFrame_ = false;
     SDL_RenderFlush(renderer_.get());
+}
+
+// Where the output still shows the frame before, only what differs from it is copied, in one
+// draw. Each part's quad takes the texels the whole output's quad would: texture coordinates
+// in proportion, the quad nudged a little so no pixel samples exactly on a texel's edge, where
+// the rounding of one quad and another could tip it either way.
+void GeometryRenderer::copyUp() {
+    copiedUp_ = true;
+    const auto [w, h, outputWidth, outputHeight] = keptSize_;
+    const PixelRect whole{0, 0, outputWidth, outputHeight};
+    const std::span<const PixelRect> parts =
+        changedOutput_ ? std::span<const PixelRect>(*changedOutput_) : std::span(&whole, 1);
+    if (parts.empty() || w <= 0 || h <= 0 || outputWidth <= 0 || outputHeight <= 0)
+        return;
+    constexpr float kNudge = 1.0f / 64;  // of a pixel: far within one, far past rounding
+    const auto along = [](int pixel, int to) { return float(pixel) / float(to); };
+    copyVertices_.clear();
+    copyIndices_.clear();
+    const SDL_Color white{255, 255, 255, 255};
+    for (const PixelRect& p : parts) {
+        const int first = static_cast<int>(copyVertices_.size());
+        for (const auto& [x, y] : {std::pair{p.left, p.top}, std::pair{p.right, p.top},
+                                   std::pair{p.right, p.bottom}, std::pair{p.left, p.bottom}}) {
+            copyVertices_.push_back({{float(x) - kNudge, float(y) - kNudge},
+                                     white,
+                                     {along(x, outputWidth), along(y, outputHeight)}});
+        }
+        copyIndices_.insert(copyIndices_.end(),
+                            {first, first + 1, first + 2, first, first + 2, first + 3});
+    }
+    SDL_RenderGeometry(renderer_.get(), smaller_[nextSmaller_].get(), copyVertices_.data(),
+                       static_cast<int>(copyVertices_.size()), copyIndices_.data(),
+                       static_cast<int>(copyIndices_.size()));
+}
+
+// The output shows the other target's frame, copied up; this frame differs from it where their
+// triangles do.
+void GeometryRenderer::findChangedOutput(const TargetContent& shown, int width, int height) {
+    if (!copiesChangesOnly_ || !outputKept_ || !shown.known || shown.clear != *pendingClear_)
+        return;
+    const std::optional<std::vector<PixelRect>> parts =
+        changedParts(shown.triangles, frameTriangles_, width, height);
+    if (!parts)
+        return;
+    changedOutput_ = partsOnOutput(*parts, width, height, keptSize_[2], keptSize_[3]);
 }
 
 void GeometryRenderer::record(const Batch& batch, std::vector<DrawnTriangle>& into) {
@@ -1011,6 +1081,7 @@ void GeometryRenderer::drawSmallerFrame() {
     const engine::Color4B clear = *pendingClear_;
     const int w = static_cast<int>(lastDrawn_.width);  // the target's size
     const int h = static_cast<int>(lastDrawn_.height);
+    findChangedOutput(content_[nextSmaller_ ^ 1], w, h);
     std::optional<std::vector<PixelRect>> parts;
     if (content.known && content.clear == clear)
         parts = changedParts(content.triangles, frameTriangles_, w, h);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "changed_area.h"
@@ -78,7 +79,29 @@ class GeometryRenderer : public engine::Renderer {
     // device lost them): each is drawn whole next.
     void forgetTargetContents();
 
+    // Whether a frame drawn smaller is copied up only where it differs from the frame before,
+    // for a presenter that leaves the output as it was shown (not a swap).
+    void setCopyingChangesOnly(bool changesOnly) { copiesChangesOnly_ = changesOnly; }
+    // Whether the frame since the last present was drawn smaller and copied up.
+    bool copiedUpSmaller() const { return copiedUp_; }
+    // The parts of the output that copy changed, when the rest still shows the frame before
+    // it; nullopt: all of it.
+    std::optional<std::span<const PixelRect>> changedOutput() const;
+    // After each present: `kept` when the output was left as shown rather than swapped.
+    void presented(bool kept);
+    // The output no longer shows the last frame (the window was uncovered, say): the next
+    // frame is copied up and shown whole.
+    void forgetOutput() { outputKept_ = false; }
+    // Something was drawn on the output past the renderer (an overlay over the frame).
+    void markDrawnOver() { drawnOver_ = true; }
+
   private:
+    // What a smaller target holds: the triangles last drawn into it, over its clear colour.
+    struct TargetContent {
+        std::vector<DrawnTriangle> triangles;
+        engine::Color4B clear{0, 0, 0, 0};
+        bool known = false;
+    };
     struct Batch {
         SDL_Texture* texture = nullptr;
         engine::BlendMode blend = engine::BlendMode::ALPHA;
@@ -98,6 +121,9 @@ class GeometryRenderer : public engine::Renderer {
     // A batch's triangles, each with what it is drawn with.
     static void record(const Batch& batch, std::vector<DrawnTriangle>& into);
     void drawWithin(const std::vector<PixelRect>& boxes, engine::Color4B clear);
+    // Where the output differs from the frame it shows, if that is known and not most of it.
+    void findChangedOutput(const TargetContent& shown, int width, int height);
+    void copyUp();
     void clearNow();
     // Points drawing at the smaller target or the output; the scale follows.
     void chooseTarget(int outputWidth, int outputHeight);
@@ -158,12 +184,6 @@ class GeometryRenderer : public engine::Renderer {
     engine::Size drawnSize_{0, 0};
     // Where a smaller frame is drawn, kept while its size holds.
     std::array<TexturePtr, 2> smaller_;
-    // What each of them holds: the triangles last drawn into it, over its clear colour.
-    struct TargetContent {
-        std::vector<DrawnTriangle> triangles;
-        engine::Color4B clear{0, 0, 0, 0};
-        bool known = false;
-    };
     std::array<TargetContent, 2> content_;
     // This frame's triangles as asked for, and as drawn (cut) with the pixels they may touch.
     std::vector<DrawnTriangle> frameTriangles_;
@@ -176,6 +196,15 @@ class GeometryRenderer : public engine::Renderer {
     Batch within_;
     int nextSmaller_ = 0;
     bool drawingSmaller_ = false;
+    bool inFrame_ = false;
+    // The output left as the last present showed it: a smaller frame copied up at this size
+    // from a target of `keptSize_`, nothing drawn over it.
+    bool copiesChangesOnly_ = false;
+    bool outputKept_ = false;
+    bool copiedUp_ = false;
+    bool drawnOver_ = false;
+    std::array<int, 4> keptSize_{};
+    std::optional<std::vector<PixelRect>> changedOutput_;
     engine::Size lastDrawn_{0, 0};
 
     // The batch being collected: consecutive triangles sharing a texture and a blend mode.
@@ -188,6 +217,8 @@ class GeometryRenderer : public engine::Renderer {
     // unblended rectangle drawn later can take out what it hides.
     std::vector<Batch> held_;
     size_t heldCount_ = 0;
+    std::vector<SDL_Vertex> copyVertices_;  // the copy up's quads
+    std::vector<int> copyIndices_;
     std::vector<SDL_Vertex> cutVertices_;
     std::vector<int> cutIndices_;
     std::vector<uint8_t> scratch_;

@@ -14,6 +14,7 @@
 #include "engine/director.h"
 #include "engine/log.h"
 #include "geometry_renderer.h"
+#include "part_presenter.h"
 #include "sdl/factories.h"
 
 namespace sdl {
@@ -129,6 +130,8 @@ bool withoutWindowManager(SDL_Window* window) {
 struct Window::Impl {
     WindowPtr window;
     std::unique_ptr<GeometryRenderer> renderer;
+    // Null: frames are swapped in whole.
+    std::unique_ptr<PartPresenter> presenter;
     std::string rendererName;
     bool subsystem = false;
 
@@ -218,6 +221,9 @@ struct Window::Impl {
                 break;
             case SDL_WINDOWEVENT_RESTORED:
                 listener->foreground();
+                break;
+            case SDL_WINDOWEVENT_EXPOSED:
+                renderer->forgetOutput();  // what X shows of it may be gone
                 break;
             case SDL_WINDOWEVENT_CLOSE:
                 listener->closeRequested();
@@ -366,9 +372,11 @@ std::unique_ptr<Window> Window::open(const WindowConfig& config, const std::stri
     SDL_GetRendererInfo(renderer.get(), &info);
     impl->rendererName = info.name;
     const bool software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    impl->presenter = PartPresenter::find(impl->window.get(), renderer.get());
     impl->renderer = std::make_unique<GeometryRenderer>(
         std::move(renderer), nullptr, nullptr,
         software ? SDL_ScaleModeNearest : SDL_ScaleModeLinear, software);
+    impl->renderer->setCopyingChangesOnly(impl->presenter != nullptr);
     return std::make_unique<Window>(std::move(impl));
 }
 
@@ -535,15 +543,34 @@ engine::Size Window::drawnSize() const {
 void Window::fillFrameRect(const engine::Rect& r, engine::Color4B c) {
     SDL_Renderer* const sdl = impl_->renderer->sdlRenderer();
     impl_->renderer->flush();
+    impl_->renderer->markDrawnOver();
     const SDL_FRect rect{r.origin.x, r.origin.y, r.size.width, r.size.height};
     SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(sdl, c.r, c.g, c.b, c.a);
     SDL_RenderFillRectF(sdl, &rect);
 }
 
+// A frame drawn smaller is shown where it changed, when the window can show parts: the back
+// buffer keeps the rest for the next frame.
 void Window::present() {
-    impl_->renderer->flush();
-    SDL_RenderPresent(impl_->renderer->sdlRenderer());
+    GeometryRenderer& r = *impl_->renderer;
+    r.flush();
+    if (impl_->presenter == nullptr || !r.copiedUpSmaller()) {
+        SDL_RenderPresent(r.sdlRenderer());
+        r.presented(false);
+        return;
+    }
+    SDL_RenderFlush(r.sdlRenderer());
+    const engine::Size frame = impl_->frameSize();
+    const IntRect whole{0, 0, static_cast<int>(frame.width), static_cast<int>(frame.height)};
+    const std::optional<std::span<const PixelRect>> parts = r.changedOutput();
+    const bool shown =
+        impl_->presenter->show(parts ? *parts : std::span<const IntRect>(&whole, 1), whole.bottom);
+    r.presented(shown);
+}
+
+bool Window::showsChangedPartsOnly() const {
+    return impl_->presenter != nullptr;
 }
 
 bool askYesNo(const std::string& title, const std::string& question) {

@@ -92,6 +92,9 @@ class Window {
     void fillFrameRect(const engine::Rect& framePixels, engine::Color4B colour);
     // Shows what was drawn since the last present.
     void present();
+    // Whether a frame drawn smaller is shown only where it changed (the rest of the window
+    // left as it was) rather than swapped in whole.
+    bool showsChangedPartsOnly() const;
 
     struct Impl;
     // Only open() can make an Impl, so only open() makes windows.
