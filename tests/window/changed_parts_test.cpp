@@ -155,36 +155,51 @@ TEST(KeptOutput, AWindowShowingOnlyWhatChangedShowsTheSameFramesAsShowingThemWho
         window->show();
         auto& renderer = static_cast<sdl::GeometryRenderer&>(*window->renderer());
         renderer.setDrawnSize({1024, 768});
+        const auto grab = [&] {
+            SDL_PumpEvents();  // sends what is queued for X
+            return qbwindow::grabWindow(title);
+        };
         for (const bool filtered : {true, false}) {
             SCOPED_TRACE(name + (filtered ? " filtered" : " unfiltered"));
             renderer.setCopyFiltered(filtered);
-            const auto run = [&](bool changesOnly, std::vector<double>* shares) {
+            // As the window's loop does: a frame is shown when the next has been drawn (or
+            // when the loop waits).
+            const auto run = [&](bool changesOnly, std::vector<double>* shares,
+                                 std::vector<engine::Image>* drawn) {
                 renderer.setCopyingChangesOnly(changesOnly);
                 std::vector<engine::Image> shown;
                 for (size_t i = 0; i < std::size(kPoses); ++i) {
                     drawPose(renderer, *picture, *solid, kPoses[i]);
+                    if (i > 0)
+                        shown.push_back(grab());
                     if (shares != nullptr) {
-                        const auto parts = renderer.changedOutput();
+                        const auto& changed = renderer.copiedFrame().changed;
                         double area = 0.0;
-                        for (const sdl::PixelRect& p : parts ? *parts : decltype(*parts){})
+                        for (const sdl::PixelRect& p : changed ? *changed : decltype(*changed){})
                             area += double(p.width()) * p.height();
-                        shares->push_back(parts ? area / (1280.0 * 960.0) : 1.0);
+                        shares->push_back(changed ? area / (1280.0 * 960.0) : 1.0);
                     }
                     if (i == 3 || i == 4)  // over the frame, as the stats readout is
                         qbwindow::drawPicture(renderer, *picture, {150, 700}, {200, 150}, 0, false,
                                               {255, 255, 255, 180});
+                    if (drawn != nullptr)
+                        drawn->push_back(renderer.readPixels());
                     window->present();
-                    SDL_PumpEvents();  // sends what is queued for X
-                    shown.push_back(qbwindow::grabWindow(title));
                 }
+                window->finishPresent();
+                shown.push_back(grab());
                 return shown;
             };
-            const std::vector<engine::Image> whole = run(false, nullptr);
+            std::vector<engine::Image> drawn;
+            const std::vector<engine::Image> whole = run(false, nullptr, &drawn);
             std::vector<double> shares;
-            const std::vector<engine::Image> parts = run(true, &shares);
+            const std::vector<engine::Image> parts = run(true, &shares, nullptr);
+            ASSERT_EQ(whole.size(), std::size(kPoses));
             for (size_t i = 0; i < whole.size(); ++i) {
                 SCOPED_TRACE("frame " + std::to_string(i));
                 ASSERT_EQ(whole[i].width, 1280);
+                // Shown late, but the frame drawn, not the one before or after it.
+                EXPECT_EQ(qbwindow::compareFrames(drawn[i], whole[i], 0).share, 0.0);
                 const qbwindow::FrameDifference d = qbwindow::compareFrames(whole[i], parts[i], 1);
                 EXPECT_TRUE(d.sameSize && d.share == 0.0)
                     << d.share * 100 << "% of the pixels differ, most near " << d.squareX << ","

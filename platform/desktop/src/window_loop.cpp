@@ -130,6 +130,8 @@ int WindowLoop::run(engine::Application& app, const TickHook& beforeTick) {
     auto last = WallClock::now();
     while (!quit_ && ticks_ < endTick_) {
         const bool idle = background_ || director_.isAnimationStopped();
+        if (idle)
+            window_.finishPresent();
         // Nothing to draw: sleep until an event or the next tick.
         window_.pumpEvents(*events_, idle ? clock.untilNextStep() : 0.0);
         if (quit_)
@@ -142,6 +144,7 @@ int WindowLoop::run(engine::Application& app, const TickHook& beforeTick) {
             wallSinceFrame_ += elapsed;
         if (due == 0) {
             if (!idle) {
+                window_.finishPresent();
                 std::this_thread::sleep_for(
                     std::chrono::duration<double>(std::max(0.001, clock.untilNextStep())));
             }
@@ -155,6 +158,7 @@ int WindowLoop::run(engine::Application& app, const TickHook& beforeTick) {
         }
         noteLostTime(clock.droppedSeconds());
     }
+    window_.finishPresent();
     noteLostTime(clock.droppedSeconds(), true);
     // The picture taken at exit is drawn whole, like every other screenshot.
     window_.setDrawnSize({});

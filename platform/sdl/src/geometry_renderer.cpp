@@ -145,20 +145,18 @@ void GeometryRenderer::freeBuried() {
 void GeometryRenderer::forgetTargetContents() {
     for (TargetContent& content : content_)
         content.known = false;
-    outputKept_ = false;
 }
 
-std::optional<std::span<const PixelRect>> GeometryRenderer::changedOutput() const {
-    if (!changedOutput_ || drawnOver_)
-        return std::nullopt;
-    return std::span<const PixelRect>(*changedOutput_);
+GeometryRenderer::CopiedFrame GeometryRenderer::takeCopiedFrame() {
+    CopiedFrame frame = std::move(copied_);
+    copied_ = {};
+    return frame;
 }
 
-void GeometryRenderer::presented(bool kept) {
-    outputKept_ = kept && copiedUp_ && !drawnOver_;
-    copiedUp_ = false;
-    drawnOver_ = false;
-    changedOutput_.reset();
+void GeometryRenderer::drawOnOutput() {
+    if (beforeDrawingOnOutput_)
+        beforeDrawingOnOutput_();
+    copied_.drawnOver = true;
 }
 
 void GeometryRenderer::beginFrame(engine::Color4B clear) {
@@ -166,12 +164,13 @@ void GeometryRenderer::beginFrame(engine::Color4B clear) {
     if (discarding_)
         return;
     inFrame_ = true;
-    copiedUp_ = false;
-    changedOutput_.reset();
+    copied_ = {};
     int width = 0;
     int height = 0;
     SDL_GetRendererOutputSize(renderer_.get(), &width, &height);
     chooseTarget(width, height);
+    if (!drawingSmaller_ && beforeDrawingOnOutput_)
+        beforeDrawingOnOutput_();
     batchVertices_.clear();
     batchIndices_.clear();
     heldCount_ = 0;
@@ -243,8 +242,7 @@ void GeometryRenderer::chooseTarget(int outputWidth, int outputHeight) {
     if (drawingSmaller_) {
         // The output shows a frame of another size: nothing on it to keep.
         const std::array<int, 4> size{w, h, outputWidth, outputHeight};
-        if (size != keptSize_)
-            outputKept_ = false;
+        otherSize_ = size != keptSize_;
         keptSize_ = size;
         setPixelScale(w, h);
         return;
@@ -266,7 +264,7 @@ void GeometryRenderer::drawTriangles(const engine::Texture* texture,
     if (discarding_ || vertices.empty() || indices.size() < 3)
         return;
     if (!inFrame_)
-        drawnOver_ = true;  // over the frame copied up: an overlay
+        drawOnOutput();  // over the frame copied up: an overlay
     Uploaded picture;
     if (texture != nullptr) {
         picture = uploaded(*texture);
@@ -1002,6 +1000,10 @@ void GeometryRenderer::endFrame() {
         drawSmallerFrame();
     flush();
     if (drawingSmaller_) {
+        // The copy up draws on the output: the last frame is shown first. Till now the
+        // rasterizer copied it up while this frame was being worked out.
+        if (beforeDrawingOnOutput_)
+            beforeDrawingOnOutput_();
         drawingSmaller_ = false;
         SDL_SetRenderTarget(renderer_.get(), nullptr);
         copyUp();
@@ -1021,11 +1023,11 @@ void GeometryRenderer::endFrame() {
 // in proportion, the quad nudged a little so no pixel samples exactly on a texel's edge, where
 // the rounding of one quad and another could tip it either way.
 void GeometryRenderer::copyUp() {
-    copiedUp_ = true;
+    copied_.copiedUp = true;
     const auto [w, h, outputWidth, outputHeight] = keptSize_;
     const PixelRect whole{0, 0, outputWidth, outputHeight};
     const std::span<const PixelRect> parts =
-        changedOutput_ ? std::span<const PixelRect>(*changedOutput_) : std::span(&whole, 1);
+        copied_.changed ? std::span<const PixelRect>(*copied_.changed) : std::span(&whole, 1);
     if (parts.empty() || w <= 0 || h <= 0 || outputWidth <= 0 || outputHeight <= 0)
         return;
     constexpr float kNudge = 1.0f / 64;  // of a pixel: far within one, far past rounding
@@ -1052,13 +1054,14 @@ void GeometryRenderer::copyUp() {
 // The output shows the other target's frame, copied up; this frame differs from it where their
 // triangles do.
 void GeometryRenderer::findChangedOutput(const TargetContent& shown, int width, int height) {
-    if (!copiesChangesOnly_ || !outputKept_ || !shown.known || shown.clear != *pendingClear_)
+    if (!copiesChangesOnly_ || !outputKept_ || otherSize_ || !shown.known ||
+        shown.clear != *pendingClear_)
         return;
     const std::optional<std::vector<PixelRect>> parts =
         changedParts(shown.triangles, frameTriangles_, width, height);
     if (!parts)
         return;
-    changedOutput_ = partsOnOutput(*parts, width, height, keptSize_[2], keptSize_[3]);
+    copied_.changed = partsOnOutput(*parts, width, height, keptSize_[2], keptSize_[3]);
 }
 
 void GeometryRenderer::record(const Batch& batch, std::vector<DrawnTriangle>& into) {

@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -82,18 +83,26 @@ class GeometryRenderer : public engine::Renderer {
     // Whether a frame drawn smaller is copied up only where it differs from the frame before,
     // for a presenter that leaves the output as it was shown (not a swap).
     void setCopyingChangesOnly(bool changesOnly) { copiesChangesOnly_ = changesOnly; }
-    // Whether the frame since the last present was drawn smaller and copied up.
-    bool copiedUpSmaller() const { return copiedUp_; }
-    // The parts of the output that copy changed, when the rest still shows the frame before
-    // it; nullopt: all of it.
-    std::optional<std::span<const PixelRect>> changedOutput() const;
-    // After each present: `kept` when the output was left as shown rather than swapped.
-    void presented(bool kept);
-    // The output no longer shows the last frame (the window was uncovered, say): the next
-    // frame is copied up and shown whole.
-    void forgetOutput() { outputKept_ = false; }
-    // Something was drawn on the output past the renderer (an overlay over the frame).
-    void markDrawnOver() { drawnOver_ = true; }
+    // What the frame since the last present left on the output.
+    struct CopiedFrame {
+        bool copiedUp = false;   // drawn smaller and copied up
+        bool drawnOver = false;  // something drawn over it after
+        // The parts of the output that differ from the frame before; nullopt: all of it.
+        std::optional<std::vector<PixelRect>> changed;
+    };
+    const CopiedFrame& copiedFrame() const { return copied_; }
+    // At each present: the frame's account, started afresh for the next.
+    CopiedFrame takeCopiedFrame();
+    // Whether the output holds the frame last presented as it was drawn (not swapped away,
+    // nothing drawn over it), so the next one copied up may change only what differs.
+    void setOutputKept(bool kept) { outputKept_ = kept; }
+    // Called before anything is drawn on the output: the frame on it still to be shown goes
+    // first.
+    void setBeforeDrawingOnOutput(std::function<void()> hook) {
+        beforeDrawingOnOutput_ = std::move(hook);
+    }
+    // Something is drawn on the output past the renderer (an overlay over the frame).
+    void drawOnOutput();
 
   private:
     // What a smaller target holds: the triangles last drawn into it, over its clear colour.
@@ -201,10 +210,11 @@ class GeometryRenderer : public engine::Renderer {
     // from a target of `keptSize_`, nothing drawn over it.
     bool copiesChangesOnly_ = false;
     bool outputKept_ = false;
-    bool copiedUp_ = false;
-    bool drawnOver_ = false;
+    // Drawn at another size than the frame before, or onto another size of output.
+    bool otherSize_ = true;
     std::array<int, 4> keptSize_{};
-    std::optional<std::vector<PixelRect>> changedOutput_;
+    CopiedFrame copied_;
+    std::function<void()> beforeDrawingOnOutput_;
     engine::Size lastDrawn_{0, 0};
 
     // The batch being collected: consecutive triangles sharing a texture and a blend mode.

@@ -18,10 +18,15 @@ class PartPresenter {
     // `renderer` draws on `window` through GL, its context current now.
     static std::unique_ptr<PartPresenter> find(SDL_Window* window, SDL_Renderer* renderer);
     virtual ~PartPresenter() = default;
+    // The GL starts on what it was given, rather than when the next frame needs it.
+    virtual void startRasterizing() = 0;
     // `parts` of the back buffer onto the window, in pixels from its top-left corner, after
-    // what was drawn. The back buffer keeps them, unlike after a swap. False when nothing
-    // could be shown.
-    virtual bool show(std::span<const IntRect> parts, int outputHeight) = 0;
+    // what was drawn on `output` (the window's pixels then). The back buffer keeps them,
+    // unlike after a swap. False when nothing could be shown: the window has another size
+    // now, or X refused.
+    virtual bool show(std::span<const IntRect> parts, const IntRect& output) = 0;
+    // X refused a copy once: swap from then on.
+    virtual bool failed() const = 0;
 };
 
 }  // namespace sdl

@@ -132,6 +132,16 @@ struct Window::Impl {
     std::unique_ptr<GeometryRenderer> renderer;
     // Null: frames are swapped in whole.
     std::unique_ptr<PartPresenter> presenter;
+    // A frame presented in part, shown when the next is about to draw on the output (the
+    // rasterizer copies it up meanwhile), or when the loop waits.
+    struct Unshown {
+        std::optional<std::vector<IntRect>> parts;  // nullopt: all of it
+        IntRect output;                             // the window's pixels when it was drawn
+    };
+    std::optional<Unshown> unshown;
+    // What the window shows is not the last frame (it was uncovered and X lost it, or the
+    // last frame could not be shown): the next one is shown whole.
+    bool showWhole = false;
     std::string rendererName;
     bool subsystem = false;
 
@@ -223,13 +233,29 @@ struct Window::Impl {
                 listener->foreground();
                 break;
             case SDL_WINDOWEVENT_EXPOSED:
-                renderer->forgetOutput();  // what X shows of it may be gone
+                showWhole = true;  // the back buffer still has it all
                 break;
             case SDL_WINDOWEVENT_CLOSE:
                 listener->closeRequested();
                 break;
             default:
                 break;
+        }
+    }
+
+    void showUnshown() {
+        if (!unshown)
+            return;
+        const Unshown frame = std::move(*unshown);
+        unshown.reset();
+        const bool shown =
+            presenter->show(frame.parts && !showWhole ? std::span<const IntRect>(*frame.parts)
+                                                      : std::span<const IntRect>(&frame.output, 1),
+                            frame.output);
+        showWhole = !shown;
+        if (presenter->failed()) {
+            engine::log("sdl", "X refused to show part of a frame; frames are swapped in whole");
+            renderer->setCopyingChangesOnly(false);
         }
     }
 
@@ -377,6 +403,8 @@ std::unique_ptr<Window> Window::open(const WindowConfig& config, const std::stri
         std::move(renderer), nullptr, nullptr,
         software ? SDL_ScaleModeNearest : SDL_ScaleModeLinear, software);
     impl->renderer->setCopyingChangesOnly(impl->presenter != nullptr);
+    if (impl->presenter != nullptr)
+        impl->renderer->setBeforeDrawingOnOutput([m = impl.get()] { m->showUnshown(); });
     return std::make_unique<Window>(std::move(impl));
 }
 
@@ -543,7 +571,7 @@ engine::Size Window::drawnSize() const {
 void Window::fillFrameRect(const engine::Rect& r, engine::Color4B c) {
     SDL_Renderer* const sdl = impl_->renderer->sdlRenderer();
     impl_->renderer->flush();
-    impl_->renderer->markDrawnOver();
+    impl_->renderer->drawOnOutput();
     const SDL_FRect rect{r.origin.x, r.origin.y, r.size.width, r.size.height};
     SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(sdl, c.r, c.g, c.b, c.a);
@@ -551,22 +579,34 @@ void Window::fillFrameRect(const engine::Rect& r, engine::Color4B c) {
 }
 
 // A frame drawn smaller is shown where it changed, when the window can show parts: the back
-// buffer keeps the rest for the next frame.
+// buffer keeps the rest for the next frame. It is shown once the next frame has been worked
+// out, the rasterizer copying it up meanwhile.
 void Window::present() {
-    GeometryRenderer& r = *impl_->renderer;
+    Impl& m = *impl_;
+    GeometryRenderer& r = *m.renderer;
     r.flush();
-    if (impl_->presenter == nullptr || !r.copiedUpSmaller()) {
+    if (m.presenter != nullptr)
+        m.showUnshown();
+    GeometryRenderer::CopiedFrame frame = r.takeCopiedFrame();
+    if (m.presenter == nullptr || m.presenter->failed() || !frame.copiedUp) {
         SDL_RenderPresent(r.sdlRenderer());
-        r.presented(false);
+        r.setOutputKept(false);
         return;
     }
     SDL_RenderFlush(r.sdlRenderer());
-    const engine::Size frame = impl_->frameSize();
-    const IntRect whole{0, 0, static_cast<int>(frame.width), static_cast<int>(frame.height)};
-    const std::optional<std::span<const PixelRect>> parts = r.changedOutput();
-    const bool shown =
-        impl_->presenter->show(parts ? *parts : std::span<const IntRect>(&whole, 1), whole.bottom);
-    r.presented(shown);
+    m.presenter->startRasterizing();
+    if (frame.drawnOver)
+        frame.changed.reset();
+    const engine::Size size = m.frameSize();  // the window's: no target is set now
+    m.unshown = Impl::Unshown{std::move(frame.changed),
+                              {0, 0, static_cast<int>(size.width), static_cast<int>(size.height)}};
+    // Shown or not, the back buffer holds the frame as drawn unless drawn over.
+    r.setOutputKept(!frame.drawnOver);
+}
+
+void Window::finishPresent() {
+    if (impl_->presenter != nullptr)
+        impl_->showUnshown();
 }
 
 bool Window::showsChangedPartsOnly() const {

@@ -9,7 +9,9 @@ namespace services {
 namespace {
 
 // A frame's cost is mostly its pixels. Down aims below the budget and up waits for plenty of
-// room, so one change doesn't undo the last.
+// room, so one change doesn't undo the last. Frames close to the budget go down too: part of a
+// frame's cost doesn't shrink with its pixels, so a step down may land short of its aim.
+constexpr double kDownAbove = 0.9;
 constexpr double kDownTo = 0.8;
 constexpr double kUpBelow = 0.5;
 constexpr double kUpAtMost = 1.5;  // in pixels per step up
@@ -53,7 +55,7 @@ bool DrawScale::addFrame(double seconds) {
     framesSeconds_ = 0.0;
     const engine::Size now = drawnSize();
     const double area = static_cast<double>(now.width) * now.height;
-    if (median > budget_ && settle(area * kDownTo * budget_ / median))
+    if (median > kDownAbove * budget_ && settle(area * kDownTo * budget_ / median))
         return true;
     // As small as it goes and still short of the room aimed for: the copy up goes unfiltered.
     if (median > kDownTo * budget_ && level_ == 0.0 && filtered_) {

@@ -54,6 +54,10 @@ TEST(DrawScale, SlowFramesDrawSmallerDownToTheDesignSizeAndRoomBringsItBack) {
     for (int i = 0; i < 8; ++i)
         judge(scale, 0.001);
     EXPECT_EQ(scale.drawnSize(), (engine::Size{2048, 1536}));
+    // Close to the budget is too close: a step down, as aimed for.
+    EXPECT_FALSE(judge(scale, 0.85 * kBudget));
+    EXPECT_TRUE(judge(scale, 0.95 * kBudget));
+    EXPECT_LT(scale.drawnSize().width, 2048);
 }
 
 TEST(DrawScale, AtTheDesignSizeTheCopyGoesUnfilteredWhenFramesLeaveLessRoomThanAimedFor) {

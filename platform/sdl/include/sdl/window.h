@@ -90,8 +90,11 @@ class Window {
     engine::Size drawnSize() const;
     // A plain rectangle over the frame, in frame pixels (y down), unblended.
     void fillFrameRect(const engine::Rect& framePixels, engine::Color4B colour);
-    // Shows what was drawn since the last present.
+    // Shows what was drawn since the last present; a frame drawn smaller may be shown only
+    // when the next draws, or at finishPresent.
     void present();
+    // The frame presented is on the window now (before the loop waits for a while).
+    void finishPresent();
     // Whether a frame drawn smaller is shown only where it changed (the rest of the window
     // left as it was) rather than swapped in whole.
     bool showsChangedPartsOnly() const;
