@@ -53,6 +53,20 @@ std::shared_ptr<engine::Texture> solidPicture() {
                                  [](int x, int y, int) { return qbwindow::varied(x, y, 255); });
 }
 
+// A 1280 x 960 window on the renderer `name` drawing at 1024 x 768; null where that renderer
+// doesn't start.
+std::unique_ptr<sdl::Window> openDrawingSmaller(const std::string& name, const std::string& title) {
+    sdl::WindowConfig config;
+    config.renderer = name;
+    config.width = 1280;
+    config.height = 960;
+    auto window = sdl::Window::open(config, title);
+    if (window == nullptr || window->rendererName() != name)
+        return nullptr;
+    static_cast<sdl::GeometryRenderer&>(*window->renderer()).setDrawnSize({1024, 768});
+    return window;
+}
+
 void drawPose(sdl::GeometryRenderer& r, const engine::Texture& picture,
               const engine::Texture& solid, const Pose& p) {
     r.beginFrame(p.clear);
@@ -77,16 +91,11 @@ TEST(KeptFrames, AWindowDrawingSmallerRedrawsOnlyWhatChangedAndShowsTheSameFrame
     const auto solid = solidPicture();
     int compared = 0;
     for (const std::string name : {"opengl", "opengles2"}) {
-        sdl::WindowConfig config;
-        config.renderer = name;
-        config.width = 1280;
-        config.height = 960;
-        const auto window = sdl::Window::open(config, "changed parts " + name);
-        if (window == nullptr || window->rendererName() != name)
+        const auto window = openDrawingSmaller(name, "changed parts " + name);
+        if (window == nullptr)
             continue;  // not on this machine
         SCOPED_TRACE(name);
         auto& renderer = static_cast<sdl::GeometryRenderer&>(*window->renderer());
-        renderer.setDrawnSize({1024, 768});
         const auto run = [&](bool changesOnly, std::vector<double>* shares) {
             renderer.setRedrawingChangesOnly(changesOnly);
             std::vector<engine::Image> frames;
@@ -144,17 +153,12 @@ TEST(KeptOutput, AWindowShowingOnlyWhatChangedShowsTheSameFramesAsShowingThemWho
     const auto solid = solidPicture();
     int compared = 0;
     for (const std::string name : {"opengl", "opengles2"}) {
-        sdl::WindowConfig config;
-        config.renderer = name;
-        config.width = 1280;
-        config.height = 960;
         const std::string title = "kept output " + name;
-        const auto window = sdl::Window::open(config, title);
-        if (window == nullptr || window->rendererName() != name || !window->showsChangedPartsOnly())
+        const auto window = openDrawingSmaller(name, title);
+        if (window == nullptr || !window->showsChangedPartsOnly())
             continue;  // not on this machine
         window->show();
         auto& renderer = static_cast<sdl::GeometryRenderer&>(*window->renderer());
-        renderer.setDrawnSize({1024, 768});
         const auto grab = [&] {
             SDL_PumpEvents();  // sends what is queued for X
             return qbwindow::grabWindow(title);
