@@ -265,7 +265,7 @@ void WindowLoop::recordFrame(double seconds) {
     const engine::Size drawn = window_.drawnSize();
     stats_.addFrame(director_.getRunningSceneName(), seconds, director_.getFrameFigures(),
                     frame.width > 0 ? drawn.width / frame.width : 1.0);
-    drawScale_.addFrame(seconds);
+    drawScale_.addFrame(seconds, window_.lastRedrawnShare());
     stats_.addClock(director_.getRunningSceneName(),
                     static_cast<double>(stepsSinceFrame_) * engine::kStepSeconds, wallSinceFrame_);
     stepsSinceFrame_ = 0;

@@ -165,6 +165,7 @@ void GeometryRenderer::beginFrame(engine::Color4B clear) {
         return;
     inFrame_ = true;
     copied_ = {};
+    lastRedrawnShare_ = 1.0;
     int width = 0;
     int height = 0;
     SDL_GetRendererOutputSize(renderer_.get(), &width, &height);

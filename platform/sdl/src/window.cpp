@@ -139,6 +139,8 @@ struct Window::Impl {
         IntRect output;                             // the window's pixels when it was drawn
     };
     std::optional<Unshown> unshown;
+    // Of the last frame presented: the share of its pixels drawn anew.
+    double redrawn = 1.0;
     // What the window shows is not the last frame (it was uncovered and X lost it, or the
     // last frame could not be shown): the next one is shown whole.
     bool showWhole = false;
@@ -591,6 +593,7 @@ void Window::present() {
     if (m.presenter == nullptr || m.presenter->failed() || !frame.copiedUp) {
         SDL_RenderPresent(r.sdlRenderer());
         r.setOutputKept(false);
+        m.redrawn = 1.0;
         return;
     }
     SDL_RenderFlush(r.sdlRenderer());
@@ -598,6 +601,11 @@ void Window::present() {
     if (frame.drawnOver)
         frame.changed.reset();
     const engine::Size size = m.frameSize();  // the window's: no target is set now
+    double changed = 0.0;
+    for (const IntRect& part : frame.changed.value_or(std::vector<IntRect>{}))
+        changed += double(part.width()) * part.height();
+    const double shown = frame.changed ? changed / (double(size.width) * size.height) : 1.0;
+    m.redrawn = std::max(shown, r.lastRedrawnShare());
     m.unshown = Impl::Unshown{std::move(frame.changed),
                               {0, 0, static_cast<int>(size.width), static_cast<int>(size.height)}};
     // Shown or not, the back buffer holds the frame as drawn unless drawn over.
@@ -607,6 +615,10 @@ void Window::present() {
 void Window::finishPresent() {
     if (impl_->presenter != nullptr)
         impl_->showUnshown();
+}
+
+double Window::lastRedrawnShare() const {
+    return impl_->redrawn;
 }
 
 bool Window::showsChangedPartsOnly() const {

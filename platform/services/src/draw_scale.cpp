@@ -15,6 +15,7 @@ constexpr double kDownAbove = 0.9;
 constexpr double kDownTo = 0.8;
 constexpr double kUpBelow = 0.5;
 constexpr double kUpAtMost = 1.5;  // in pixels per step up
+constexpr double kMostlyRedrawn = 0.5;
 // Levels come in sixteenths: a drawing target is not remade for every small change.
 constexpr double kQuantum = 1.0 / 16.0;
 
@@ -42,17 +43,30 @@ double DrawScale::scale() const {
     return window_.width > 0 ? drawnSize().width / window_.width : 1.0;
 }
 
-bool DrawScale::addFrame(double seconds) {
-    frames_.push_back(seconds);
+// The median frame time of `frames` (reordered), of those that redrew at least `redrawn` of
+// their pixels; nullopt when fewer than half of them did.
+std::optional<double> DrawScale::medianOf(std::vector<Frame>& frames, double redrawn) {
+    const auto kept = std::partition(frames.begin(), frames.end(),
+                                     [redrawn](const Frame& f) { return f.redrawn >= redrawn; });
+    const auto count = kept - frames.begin();
+    if (count == 0 || 2 * count < static_cast<std::ptrdiff_t>(frames.size()))
+        return std::nullopt;
+    std::nth_element(frames.begin(), frames.begin() + count / 2, kept,
+                     [](const Frame& a, const Frame& b) { return a.seconds < b.seconds; });
+    return std::max(1e-6, frames[static_cast<size_t>(count / 2)].seconds);
+}
+
+bool DrawScale::addFrame(double seconds, double redrawn) {
+    frames_.push_back({seconds, redrawn});
     framesSeconds_ += seconds;
     const auto count = static_cast<int>(frames_.size());
     // Very slow frames are judged sooner: a dozen of them would be seconds of slow motion.
     if (count < kFramesJudged && !(count >= kSlowFramesJudged && framesSeconds_ >= kSlowSeconds))
         return false;
-    std::nth_element(frames_.begin(), frames_.begin() + count / 2, frames_.end());
-    const double median = std::max(1e-6, frames_[count / 2]);
-    frames_.clear();
+    std::vector<Frame> judged;
+    judged.swap(frames_);
     framesSeconds_ = 0.0;
+    const double median = *medianOf(judged, 0.0);
     const engine::Size now = drawnSize();
     const double area = static_cast<double>(now.width) * now.height;
     if (median > kDownAbove * budget_ && settle(area * kDownTo * budget_ / median))
@@ -64,10 +78,13 @@ bool DrawScale::addFrame(double seconds) {
     }
     if (median > kDownTo * budget_)
         return false;
-    if (median < kUpBelow * budget_ && (level_ < 1.0 || !filtered_)) {
+    // Room shows in frames that drew most of their pixels: one where nothing moved costs
+    // next to nothing at any size, and says nothing of the next.
+    const std::optional<double> drawing = medianOf(judged, kMostlyRedrawn);
+    if (drawing && *drawing < kUpBelow * budget_ && (level_ < 1.0 || !filtered_)) {
         const bool refiltered = !filtered_;
         filtered_ = true;
-        return settle(area * std::min(kUpAtMost, kDownTo * budget_ / median)) || refiltered;
+        return settle(area * std::min(kUpAtMost, kDownTo * budget_ / *drawing)) || refiltered;
     }
     return false;
 }

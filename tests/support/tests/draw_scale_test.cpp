@@ -6,11 +6,12 @@ namespace {
 
 constexpr double kBudget = 0.016;
 
-// Feeds one judged handful of frames of `seconds` each; true when the size changed.
-bool judge(services::DrawScale& scale, double seconds) {
+// Feeds one judged handful of frames of `seconds` each, drawing `redrawn` of their pixels;
+// true when the size changed.
+bool judge(services::DrawScale& scale, double seconds, double redrawn = 1.0) {
     bool changed = false;
     for (int i = 0; i < services::DrawScale::kFramesJudged; ++i)
-        changed = scale.addFrame(seconds) || changed;
+        changed = scale.addFrame(seconds, redrawn) || changed;
     return changed;
 }
 
@@ -92,6 +93,22 @@ TEST(DrawScale, TheSmallestDrawingIsTheDesignSizeOrTheWindowWhereItIsSmaller) {
             judge(scale, 0.100);
         EXPECT_EQ(scale.drawnSize(), c.smallest) << c.window.width << "x" << c.window.height;
     }
+}
+
+// A frame where little moved costs little at any size: such frames show no room to go up,
+// though slow ones still bring the size down.
+TEST(DrawScale, FramesThatRedrawLittleShowNoRoom) {
+    services::DrawScale scale(kBudget);
+    scale.setWindow({2048, 1536});
+    EXPECT_TRUE(judge(scale, 0.020, 0.1));
+    const engine::Size down = scale.drawnSize();
+    EXPECT_LT(down.width, 2048);
+    EXPECT_FALSE(judge(scale, 0.001, 0.1));
+    EXPECT_EQ(scale.drawnSize(), down);
+    // Half of them drawing most of the picture, fast: room.
+    for (int i = 0; i < services::DrawScale::kFramesJudged; ++i)
+        scale.addFrame(0.001, i % 2 == 0 ? 0.9 : 0.05);
+    EXPECT_GT(scale.drawnSize().width, down.width);
 }
 
 }  // namespace

@@ -95,6 +95,9 @@ class Window {
     void present();
     // The frame presented is on the window now (before the loop waits for a while).
     void finishPresent();
+    // The share of the window's pixels the last frame presented drew anew: 1 unless it was
+    // drawn smaller and shown only where it changed.
+    double lastRedrawnShare() const;
     // Whether a frame drawn smaller is shown only where it changed (the rest of the window
     // left as it was) rather than swapped in whole.
     bool showsChangedPartsOnly() const;

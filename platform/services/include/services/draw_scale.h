@@ -6,6 +6,7 @@
 // still leave less room than the sizes aim for, the copy up stops filtering (its cost halves, at
 // some smoothness), until there is plenty of room again.
 
+#include <optional>
 #include <vector>
 
 #include "engine/math.h"
@@ -24,9 +25,10 @@ class DrawScale {
 
     // The window's size in pixels.
     void setWindow(engine::Size window);
-    // A presented frame's time, drawn at drawnSize(); true when the size or the copy's filtering
-    // changes for the next.
-    bool addFrame(double seconds);
+    // A presented frame's time, drawn at drawnSize(), and the share of its pixels it drew
+    // anew (a frame where little moved may redraw only that); true when the size or the
+    // copy's filtering changes for the next.
+    bool addFrame(double seconds, double redrawn = 1.0);
     // The size to draw at, in pixels: the window's, or smaller (never below the design size,
     // nor above the window).
     engine::Size drawnSize() const;
@@ -36,15 +38,20 @@ class DrawScale {
     bool filteredCopy() const { return filtered_; }
 
   private:
+    struct Frame {
+        double seconds;
+        double redrawn;
+    };
     engine::Size at(double level) const;
     bool settle(double wantedArea);
+    static std::optional<double> medianOf(std::vector<Frame>& frames, double redrawn);
 
     double budget_;
     engine::Size window_{0, 0};
     // 0: the design size, 1: the window's.
     double level_ = 1.0;
     bool filtered_ = true;
-    std::vector<double> frames_;
+    std::vector<Frame> frames_;
     double framesSeconds_ = 0.0;
 };
 
