@@ -206,13 +206,12 @@ class GeometryRenderer : public engine::Renderer {
     int nextSmaller_ = 0;
     bool drawingSmaller_ = false;
     bool inFrame_ = false;
-    // The output left as the last present showed it: a smaller frame copied up at this size
-    // from a target of `keptSize_`, nothing drawn over it.
     bool copiesChangesOnly_ = false;
+    // The output holds the last frame presented as drawn.
     bool outputKept_ = false;
     // Drawn at another size than the frame before, or onto another size of output.
     bool otherSize_ = true;
-    std::array<int, 4> keptSize_{};
+    std::array<int, 4> keptSize_{};  // this frame's target and output sizes
     CopiedFrame copied_;
     std::function<void()> beforeDrawingOnOutput_;
     engine::Size lastDrawn_{0, 0};
