@@ -45,10 +45,7 @@ bool covers(const std::vector<PixelRect>& boxes, int x, int y) {
 }
 
 double share(const std::vector<PixelRect>& boxes) {
-    double area = 0;
-    for (const PixelRect& b : boxes)
-        area += double(b.width()) * b.height();
-    return area / (double(kW) * kH);
+    return sdl::areaOf(boxes) / (double(kW) * kH);
 }
 
 // Every pixel a triangle reaches, checked at its corners' pixels.
@@ -202,10 +199,6 @@ TEST(ClipToBox, CoversTheBoxsPixelsTheTriangleCoversWithItsCoordinatesInProporti
         }
     }
 }
-
-}  // namespace
-
-namespace {
 
 // Every output pixel whose filtered sample takes a texel of a changed part is in the parts on
 // the output, at the sizes a window draws smaller at; none lies outside the output.

@@ -139,10 +139,6 @@ TEST(KeptFrames, AWindowDrawingSmallerRedrawsOnlyWhatChangedAndShowsTheSameFrame
     EXPECT_GT(compared, 0) << "no GL renderer started";
 }
 
-}  // namespace
-
-namespace {
-
 // What X shows of a window drawing smaller, when each frame is copied up and shown only where
 // it differs from the frame before: the same as showing every frame whole, filtered or not,
 // an overlay drawn over some frames included.
@@ -178,10 +174,7 @@ TEST(KeptOutput, AWindowShowingOnlyWhatChangedShowsTheSameFramesAsShowingThemWho
                         shown.push_back(grab());
                     if (shares != nullptr) {
                         const auto& changed = renderer.copiedFrame().changed;
-                        double area = 0.0;
-                        for (const sdl::PixelRect& p : changed ? *changed : decltype(*changed){})
-                            area += double(p.width()) * p.height();
-                        shares->push_back(changed ? area / (1280.0 * 960.0) : 1.0);
+                        shares->push_back(changed ? sdl::areaOf(*changed) / (1280.0 * 960.0) : 1.0);
                     }
                     if (i == 3 || i == 4)  // over the frame, as the stats readout is
                         qbwindow::drawPicture(renderer, *picture, {150, 700}, {200, 150}, 0, false,

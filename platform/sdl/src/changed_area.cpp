@@ -224,10 +224,7 @@ std::optional<std::vector<PixelRect>> changedParts(std::span<const DrawnTriangle
     for (; j < nowEnd; ++j)
         tiles.mark(reachOf(now[j], width, height));
     std::vector<PixelRect> boxes = tiles.boxes(width, height);
-    double area = 0.0;
-    for (const PixelRect& b : boxes)
-        area += double(b.width()) * b.height();
-    if (boxes.size() > kMostBoxes || area > kMostShare * double(width) * height)
+    if (boxes.size() > kMostBoxes || areaOf(boxes) > kMostShare * double(width) * height)
         return std::nullopt;
     return boxes;
 }
@@ -235,6 +232,13 @@ std::optional<std::vector<PixelRect>> changedParts(std::span<const DrawnTriangle
 }  // namespace sdl
 
 namespace sdl {
+
+double areaOf(std::span<const PixelRect> boxes) {
+    double area = 0.0;
+    for (const PixelRect& b : boxes)
+        area += double(b.width()) * b.height();
+    return area;
+}
 
 // Output pixel x samples the target at (x + 0.5) / scale, filtered from the texels either side
 // of that: a texel changed reaches the pixels within half a texel of it, and one more for

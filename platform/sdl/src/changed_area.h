@@ -55,6 +55,9 @@ std::optional<std::vector<PixelRect>> changedParts(std::span<const DrawnTriangle
                                                    std::span<const DrawnTriangle> now, int width,
                                                    int height);
 
+// How many pixels `boxes` hold together (they don't overlap).
+double areaOf(std::span<const PixelRect> boxes);
+
 // The pixels of a `toWidth` x `toHeight` output that a copy of the whole `fromWidth` x
 // `fromHeight` target over it, filtered or not, takes from the target's `parts`.
 std::vector<PixelRect> partsOnOutput(std::span<const PixelRect> parts, int fromWidth,

@@ -1098,11 +1098,8 @@ void GeometryRenderer::drawSmallerFrame() {
         for (const DrawnTriangle& t : cutTriangles_)
             cutReach_.push_back(reachOf(t, w, h));
         drawWithin(*parts, clear);
-        double area = 0.0;
-        for (const PixelRect& box : *parts)
-            area += double(box.width()) * box.height();
         heldCount_ = 0;
-        lastRedrawnShare_ = area / (double(w) * h);
+        lastRedrawnShare_ = areaOf(*parts) / (double(w) * h);
     } else {
         clearNow();  // and the caller's flush draws it all
         lastRedrawnShare_ = 1.0;

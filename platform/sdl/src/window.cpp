@@ -245,6 +245,7 @@ struct Window::Impl {
         }
     }
 
+    // Only a presenter leaves a frame unshown.
     void showUnshown() {
         if (!unshown)
             return;
@@ -587,8 +588,7 @@ void Window::present() {
     Impl& m = *impl_;
     GeometryRenderer& r = *m.renderer;
     r.flush();
-    if (m.presenter != nullptr)
-        m.showUnshown();
+    m.showUnshown();
     GeometryRenderer::CopiedFrame frame = r.takeCopiedFrame();
     if (m.presenter == nullptr || m.presenter->failed() || !frame.copiedUp) {
         SDL_RenderPresent(r.sdlRenderer());
@@ -601,10 +601,8 @@ void Window::present() {
     if (frame.drawnOver)
         frame.changed.reset();
     const engine::Size size = m.frameSize();  // the window's: no target is set now
-    double changed = 0.0;
-    for (const IntRect& part : frame.changed.value_or(std::vector<IntRect>{}))
-        changed += double(part.width()) * part.height();
-    const double shown = frame.changed ? changed / (double(size.width) * size.height) : 1.0;
+    const double shown =
+        frame.changed ? areaOf(*frame.changed) / (double(size.width) * size.height) : 1.0;
     m.redrawn = std::max(shown, r.lastRedrawnShare());
     m.unshown = Impl::Unshown{std::move(frame.changed),
                               {0, 0, static_cast<int>(size.width), static_cast<int>(size.height)}};
@@ -613,8 +611,7 @@ void Window::present() {
 }
 
 void Window::finishPresent() {
-    if (impl_->presenter != nullptr)
-        impl_->showUnshown();
+    impl_->showUnshown();
 }
 
 double Window::lastRedrawnShare() const {
